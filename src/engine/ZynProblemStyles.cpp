@@ -224,8 +224,9 @@ void TZynProblem::LoadStyles(const XmlNode &Element)
                 if (position)
                     tab.Position = *position;
                 else
-                    AddWarning(QStringLiteral("Tab position \"%1\" of paragraph style \"%2\" is not an integer; 0 is used.")
-                                   .arg(attr(t, "position"), style.StyleName));
+                    AddWarning(QStringLiteral("Tab position \"%1\" of paragraph style \"%2\" is not an integer%3; 0 is used.")
+                                   .arg(attr(t, "position"), style.StyleName,
+                                        ExponentInWholeNumber(QStringView(attr(t, "position")).trimmed())));
             }
             const int align = AttrToIndex(attr(t, "align"), tabAlignNames(), -1);
             if (align >= 0)

@@ -182,6 +182,13 @@ const Value Values[] = {
 };
 constexpr int ValueCount = int(sizeof(Values) / sizeof(Values[0]));
 
+// A number written with an exponent ("5e-3").
+bool isExponent(const Value &V)
+{
+    static const QRegularExpression exponent(QStringLiteral("^[0-9.]+[eE][-+]?[0-9]+$"));
+    return exponent.match(QLatin1String(V.Text)).hasMatch();
+}
+
 bool mustTell(const Value &V, TNumberReading R)
 {
     return R == TNumberReading::Integer ? V.Integer : R == TNumberReading::Float ? V.Float : V.Expression;
@@ -294,11 +301,14 @@ TEST_P(HostileNumbers, EachValueIsReadAsMeantOrToldByObjectAndAttribute)
         // them names the holder and the attribute.
         const QString holder = holderName(element, path);
         const QRegularExpression attribute(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(r.Attribute.Attribute)));
-        bool named = false;
+        bool named = false, toldAsExponent = false, notANumber = false;
         for (const QString &line : std::as_const(added)) {
             EXPECT_TRUE(line.startsWith(QLatin1String("[Error] ")) || line.startsWith(QLatin1String("[Warning] ")))
                 << line.toStdString();
-            named = named || (line.contains(holder) && attribute.match(line).hasMatch());
+            const bool here = line.contains(holder) && attribute.match(line).hasMatch();
+            named = named || here;
+            toldAsExponent = toldAsExponent || (here && line.contains(QLatin1String("has no exponent notation")));
+            notANumber = notANumber || (here && line.contains(QLatin1String("is not a number")));
         }
         const QString key = r.Attribute.Path + QLatin1Char(' ') + r.Attribute.Attribute;
         const char *open = openRow(key, where);
@@ -310,6 +320,16 @@ TEST_P(HostileNumbers, EachValueIsReadAsMeantOrToldByObjectAndAttribute)
                            + r.Attribute.Attribute + QStringLiteral(": ") + added.join(QStringLiteral(" | ")));
         if (added.isEmpty() && mustTell(value, r.Attribute.Reading) && !open)
             flagged.append(where + reading + QStringLiteral(" read silently, though it has no plain meaning there"));
+        // A number written with an exponent has one reading and one telling:
+        // a plain number reads it as written; where it is not read so (a
+        // whole number, an expression) the line says it is an exponent.
+        if (isExponent(value) && !open) {
+            if (r.Attribute.Reading == TNumberReading::Float && notANumber)
+                flagged.append(where + reading + QStringLiteral(" told as no number, though a plain number reads it"));
+            if (r.Attribute.Reading != TNumberReading::Float && named && !toldAsExponent)
+                flagged.append(where + reading + QStringLiteral(" told without saying it is written with an exponent: ")
+                               + added.join(QStringLiteral(" | ")));
+        }
         // The student still finishes: the answer field's right answer is
         // right and earns its points, or cannot be checked and costs nothing.
         if (r.Document == Fixture && r.Attribute.Path == QLatin1String("field")) {
