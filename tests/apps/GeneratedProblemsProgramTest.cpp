@@ -561,24 +561,34 @@ public:
             for (const Object &o : D.Objects)
                 if (P.enabled(o.Name))
                     open.push_back(&o);
-            // An answer is settled after its step and left alone there; an
-            // essay whose box still takes keys in a later step is told (the
-            // controls of other kinds may show as enabled while they take
-            // nothing, and a settled essay's box is read-only, not
-            // disabled: a key typed into it tells).
+            // An answer is settled after its step and left alone there: an
+            // earlier step's answer whose place still takes an answer in a
+            // later step is told. A control may show as enabled while it
+            // takes nothing (a settled essay's box is read-only, not
+            // disabled), so an answer is given to it and what it shows is
+            // compared. What is drawn on a graph is left out: the graph is
+            // the later step's to draw on too.
             int latest = 0;
             for (const Object *o : open)
                 latest = std::max(latest, o->Step);
             std::erase_if(open, [&](const Object *o) {
                 if (o->Step >= latest)
                     return false;
-                if (o->What != Kind::Essay)
+                if (o->What == Kind::Grapher || o->What == Kind::NLCursor || o->What == Kind::XYCursor)
                     return true;
                 const QStringList before = P.shown(o->Name);
-                const QJsonObject place = P.reach(o->Name, 0);
-                if (!place.isEmpty()) {
-                    P.clickAt(place.value("rect").toArray());
-                    P.type(QStringLiteral("z"));
+                if (o->What == Kind::Essay) {
+                    const QJsonObject place = P.reach(o->Name, 0);
+                    if (!place.isEmpty()) {
+                        P.clickAt(place.value("rect").toArray());
+                        P.type(QStringLiteral("z"));
+                    }
+                } else {
+                    // Two answers that differ: one of them differs from what
+                    // it shows.
+                    for (const How h : {How::Wrong2, How::Right})
+                        if (P.shown(o->Name) == before)
+                            P.give(*o, h, 0);
                 }
                 if (P.shown(o->Name) == before)
                     return true;
