@@ -407,9 +407,10 @@ QByteArray graphTwice(bool Guided)
 // is complete with every point earned. Alike in a guided problem and in an
 // exercise, alone (the score; an exercise's result event), left with
 // --homework once the point is plotted and reopened (the point still there),
-// as a homework item (the record's result, and its data hold the point) and
-// as a test item, which shows both steps at once (the record is no "not
-// attempted" -1 but the full score, and its data hold the point).
+// as a homework item (the record's result, and its data hold the point; a
+// guided solution records nothing there) and as a test item, which shows
+// both steps at once: the point alone handed in is no "not attempted" -1 but
+// the one point of three it earned, and the record's data hold it.
 TEST(SettledPlacesProgram, APointPlottedOnTheFirstStepsGraphIsTaken)
 {
     // One case played on one path (a failed assertion ends that play alone).
@@ -441,17 +442,17 @@ TEST(SettledPlacesProgram, APointPlottedOnTheFirstStepsGraphIsTaken)
         ASSERT_TRUE(played.Started());
         EXPECT_EQ(drawnFor(p().Get("ReviewData").toString(), "K1"), drawn);
         EXPECT_EQ(placesOf(p(), "G").size(), 2);
-        if (where == Path::TestItem)
-            retype(p(), "A1", "20", boxes);
-        retype(p(), "A2", "30", boxes);
-        EXPECT_EQ(boxes, QStringList{});
         if (where == Path::TestItem) {
+            // The point alone handed in: it earns its one point of three.
+            EXPECT_EQ(scoreOf(p()), QStringLiteral("1 of 3"));
             played.HandIn();
             const QString record = played.Record();
-            EXPECT_EQ(postField(record, "correct"), QStringLiteral("1")) << record.toStdString();
+            EXPECT_EQ(postField(record, "correct"), QStringLiteral("0.3333333333333333")) << record.toStdString();
             EXPECT_EQ(drawnFor(record, "K1"), drawn) << record.toStdString();
             return;
         }
+        retype(p(), "A2", "30", boxes);
+        EXPECT_EQ(boxes, QStringList{});
         boxes = checkAnswer(p(), where != Path::HomeworkItem);
         ASSERT_EQ(problemState(p()), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
         EXPECT_EQ(boxes.filter(QStringLiteral("try again"), Qt::CaseInsensitive), QStringList{});
@@ -475,4 +476,80 @@ TEST(SettledPlacesProgram, APointPlottedOnTheFirstStepsGraphIsTaken)
     for (const bool guided : {true, false})
         for (const Path where : {Path::Alone, Path::Reopened, Path::HomeworkItem, Path::TestItem})
             play(guided, where);
+}
+
+namespace {
+
+// The graph G shown in both steps of an exercise, the drawing grapher K1 (a
+// point right of x = -3) beside A1 (20) in the first, A2 (30) in the second.
+QByteArray drawnThenField()
+{
+    QByteArray item = graphTwice(false);
+    item.replace(R"(<control>G</control><text>Units? </text><control br="0">A1</control>)",
+                 R"(<control>G</control><text>Plot a point. </text><control br="0">K1</control><text> Units? </text><control br="0">A1</control>)");
+    item.replace(R"(<text>Plot a point. </text><control br="0">K1</control><text> Profit? </text>)",
+                 R"(<text>Profit? </text>)");
+    return item;
+}
+
+} // namespace
+
+// A drawing checked right in its step is settled: in the next step, which
+// shows the graph again, the Point tool and a click on either copy draw
+// nothing, and the review data, the record posted and the item reopened
+// keep the point that was checked. Alone, left with --homework after the
+// clicks and reopened, and as a homework item.
+TEST(SettledPlacesProgram, APointCheckedInItsStepTakesNoMoreDrawingInAnyPlace)
+{
+    const auto play = [](Path where) {
+        SCOPED_TRACE(pathName(where));
+        PlayedOn played(where, drawnThenField());
+        ASSERT_TRUE(played.Started());
+        const auto p = [&played]() -> ScriptedPlayer & { return played.P(); };
+        QStringList boxes;
+        ASSERT_EQ(placesOf(p(), "G").size(), 1);
+        act(p(), {{"op", "click"}, {"name", "btnPoint"}}, &boxes);
+        const QJsonArray at = middleOf(p(), placesOf(p(), "G")[0], 0.6, 0.5);
+        act(p(), {{"op", "click"}, {"x", at[0]}, {"y", at[1]}}, &boxes);
+        const QStringList drawn = drawnFor(p().Get("ReviewData").toString(), "K1");
+        ASSERT_EQ(drawn.size(), 1) << p().Get("ReviewData").toString().toStdString();
+        retype(p(), "A1", "20", boxes);
+        EXPECT_EQ(boxes, QStringList{});
+        boxes = checkAnswer(p());
+        ASSERT_EQ(problemState(p()), QStringLiteral("waitinginput")) << boxes.join(" | ").toStdString();
+        const auto settled = [&](const char *When) {
+            SCOPED_TRACE(When);
+            const QList<QJsonObject> places = placesOf(p(), "G");
+            ASSERT_EQ(places.size(), 2) << p().Dump().toStdString();
+            QStringList clicked;
+            if (p().Visible("btnPoint"))
+                act(p(), {{"op", "click"}, {"name", "btnPoint"}}, &clicked);
+            for (const QJsonObject &place : places) {
+                const QJsonArray there = middleOf(p(), place, 0.3, 0.3);
+                act(p(), {{"op", "click"}, {"x", there[0]}, {"y", there[1]}}, &clicked);
+            }
+            EXPECT_EQ(drawnFor(p().Get("ReviewData").toString(), "K1"), drawn) << clicked.join(" | ").toStdString();
+            EXPECT_EQ(clicked, QStringList{}) << "a settled drawing asks for no tool";
+        };
+        settled("after the check");
+        played.LeaveAndComeBack();
+        ASSERT_TRUE(played.Started());
+        settled("in the next run");
+        boxes.clear();
+        retype(p(), "A2", "30", boxes);
+        boxes += checkAnswer(p(), where != Path::HomeworkItem);
+        ASSERT_EQ(problemState(p()), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(drawnFor(p().Get("ReviewData").toString(), "K1"), drawn);
+        EXPECT_EQ(scoreOf(p()), QStringLiteral("3 of 3"));
+        if (where == Path::HomeworkItem) {
+            const QString record = played.Record();
+            EXPECT_EQ(postField(record, "result"), QStringLiteral("1")) << record.toStdString();
+            EXPECT_EQ(postField(record, "state"), QStringLiteral("2")) << record.toStdString();
+            EXPECT_EQ(drawnFor(record, "K1"), drawn) << record.toStdString();
+        } else {
+            EXPECT_EQ(postedScore(p()), QStringLiteral("1"));
+        }
+    };
+    for (const Path where : {Path::Alone, Path::Reopened, Path::HomeworkItem})
+        play(where);
 }
