@@ -359,7 +359,8 @@ TEST(SettledPlacesProgram, AnEssayCheckedInItsStepTakesNoMoreWritingInAnyPlace)
     for (const Case &c : cases)
         for (const Path where : {Path::Alone, Path::Reopened, Path::HomeworkItem, Path::TestItem}) {
             // A test lays out every step at once and checks nothing before
-            // the hand-in: played with the exercise placing the essay twice.
+            // the hand-in: played with the exercise placing the essay twice
+            // (a socratic problem is no test item).
             if (where == Path::TestItem && (c.Socratic || !c.Again))
                 continue;
             play(c, where);
