@@ -54,6 +54,11 @@ Answer answerOf(const Object &O, How H)
     switch (O.What) {
     case Kind::Field: {
         const FieldRule &r = FieldRules()[std::size_t(O.Rule)];
+        // The hint's question asks half of ten.
+        if (O.Name == QLatin1String("HINT")) {
+            a.Text = H == How::Clear ? QString() : right ? QStringLiteral("5") : other ? QStringLiteral("40") : QStringLiteral("4");
+            break;
+        }
         a.Text = H == How::Clear ? QString()
                  : O.Slip        ? QStringLiteral("4")
                  : right         ? QLatin1String(r.Right)
@@ -864,10 +869,13 @@ void readFinished(Path &P, const Seeded &S, Outcome &Out)
 }
 
 // Whether the seed plays alone with a SubmitURL (every problem whose
-// answers are all slips', and a share of the others).
+// answers are all slips', and a share of the others). Never for a student
+// who forces the answers: with a SubmitURL the page refuses ForceAnswer
+// ("Answers can only be forced during preview."), on the other paths it
+// forces them, so the paths would not play the same moves.
 bool aloneSubmits(const Seeded &S)
 {
-    return S.Doc.NothingJudged() || Draw(S.Seed ^ 0x5B17u).Chance(20);
+    return S.Who != Student::Force && (S.Doc.NothingJudged() || Draw(S.Seed ^ 0x5B17u).Chance(20));
 }
 
 // Whether the seed plays as an exercise list's item too.

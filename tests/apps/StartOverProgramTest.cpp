@@ -568,3 +568,52 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
         }
     }
 }
+
+// A hint taken before a start over and taken again after it, the student
+// leaving in the hint's question: reopened from the review data, both
+// charges stand, the hint's question is asked again, and the finished
+// problem records what is left of its points.
+TEST(StartOverProgram, AHintTakenAgainAfterStartOverStaysChargedWhenReopenedInItsQuestion)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("socratic.xml"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ThreeQuestions);
+    }
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+    TestServer server;
+    {
+        ScriptedPlayer p(server, homework);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        hintTakenAndAnswered(p);
+        startedOverToTheFirstQuestion(p);
+        checked(p, "S1", "40");
+        checked(p, "S1", "41");
+        ASSERT_EQ(state(p), QStringLiteral("waitinghint")) << p.Dump().toStdString();
+        act(p, {{"op", "click"}, {"name", "btnHint0"}});
+        QJsonObject box;
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << p.Dump().toStdString();
+        act(p, {{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "OK"}});
+        EXPECT_EQ(pointsLeft(p), QStringLiteral("60"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    ScriptedPlayer p(server, homework);
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(state(p), QStringLiteral("waitinginput")) << p.Dump().toStdString();
+    EXPECT_EQ(pointsLeft(p), QStringLiteral("60"));
+    EXPECT_TRUE(pageText(p).contains(QLatin1String("2 + 1 = "))) << pageText(p).toStdString();
+    checked(p, "S4", "3");
+    EXPECT_EQ(pointsLeft(p), QStringLiteral("60"));
+    checked(p, "S1", "6");
+    checked(p, "S2", "42");
+    checked(p, "S3", "2", true);
+    EXPECT_EQ(state(p), QStringLiteral("complete")) << p.Dump().toStdString();
+    EXPECT_EQ(pointsLeft(p), QStringLiteral("60"));
+    EXPECT_EQ(postedScore(p), QStringLiteral("0.6"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
