@@ -12,6 +12,7 @@
 #include "equation/KivEqDocument.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
+#include "utils/KivStrUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,6 +284,9 @@ QString TZynVariable::GetValueText()
     ComputeValue();
     QString t = FValue.ToString();
     if (IsNumeric()) {
+        // The blanks that fill the mask's integer places are no part of the
+        // number a person reads ("$  84.00" reads "$84.00").
+        t = WithoutMaskPadding(t);
         TZynProblem *p = Problem();
         const QString grouping = p ? p->GetListSeparator() : QStringLiteral(",");
         const QString currency = CurrencyChar(p ? p->CurrencyType : currDollar);

@@ -649,6 +649,10 @@ void TFrmVarList::FillVariables()
                     group = variable->Group;
                     constraints = variable->GetConstraintsText();
                     values = variable->GetValue().ToString();
+                    // As the page shows it: without the blanks that pad the
+                    // integer places of its format.
+                    if (variable->IsNumeric())
+                        values = WithoutMaskPadding(values);
                 } else if (auto *field = dynamic_cast<TZynInputField *>(object)) {
                     constraints = pointsText(*field);
                     values = field->GetSolutionsText(chbExpand->isChecked());
