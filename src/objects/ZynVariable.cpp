@@ -12,7 +12,6 @@
 #include "equation/KivEqDocument.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
-#include "utils/KivStrUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +46,20 @@ struct EvaluatingGuard {
         --nestedDrawings;
     }
 };
+
+// A number as its mask wrote it, without the blanks that pad the mask's
+// integer places: they are no part of the number a person reads ("$  84.00"
+// reads "$84.00", "  -$7.50" "-$7.50"). A blank between two digits, a
+// grouping blank, stays.
+QString withoutPadding(const QString &S)
+{
+    QString t;
+    t.reserve(S.size());
+    for (qsizetype i = 0; i < S.size(); ++i)
+        if (S[i] != QLatin1Char(' ') || (!t.isEmpty() && t.back().isDigit() && i + 1 < S.size() && S[i + 1].isDigit()))
+            t.append(S[i]);
+    return t;
+}
 
 } // namespace
 
@@ -279,14 +292,19 @@ QString TZynVariable::GetDisplayFormat() const
     }
 }
 
+QString TZynVariable::GetShownValueText()
+{
+    ComputeValue();
+    const QString t = FValue.ToString();
+    return IsNumeric() ? withoutPadding(t) : t;
+}
+
 QString TZynVariable::GetValueText()
 {
     ComputeValue();
     QString t = FValue.ToString();
     if (IsNumeric()) {
-        // The blanks that fill the mask's integer places are no part of the
-        // number a person reads ("$  84.00" reads "$84.00").
-        t = WithoutMaskPadding(t);
+        t = withoutPadding(t);
         TZynProblem *p = Problem();
         const QString grouping = p ? p->GetListSeparator() : QStringLiteral(",");
         const QString currency = CurrencyChar(p ? p->CurrencyType : currDollar);

@@ -648,11 +648,7 @@ void TFrmVarList::FillVariables()
                 if (auto *variable = dynamic_cast<TZynVariable *>(object)) {
                     group = variable->Group;
                     constraints = variable->GetConstraintsText();
-                    values = variable->GetValue().ToString();
-                    // As the page shows it: without the blanks that pad the
-                    // integer places of its format.
-                    if (variable->IsNumeric())
-                        values = WithoutMaskPadding(values);
+                    values = variable->GetShownValueText();
                 } else if (auto *field = dynamic_cast<TZynInputField *>(object)) {
                     constraints = pointsText(*field);
                     values = field->GetSolutionsText(chbExpand->isChecked());

@@ -459,16 +459,6 @@ QString FormatNumberMask(const QString &Mask, TCurrencyType Currency, double X)
     return FormatNumberRec(ParseNumberMask(Mask), Currency, X);
 }
 
-QString WithoutMaskPadding(const QString &S)
-{
-    QString t;
-    t.reserve(S.size());
-    for (qsizetype i = 0; i < S.size(); ++i)
-        if (S[i] != QLatin1Char(' ') || (!t.isEmpty() && t.back().isDigit() && i + 1 < S.size() && S[i + 1].isDigit()))
-            t.append(S[i]);
-    return t;
-}
-
 double ParseNumberText(const QString &S, TCurrencyType Currency)
 {
     const QChar sign = CurrencyChar(Currency);

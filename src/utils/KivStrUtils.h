@@ -60,11 +60,6 @@ QString FormatNumberRec(const TNumberMask &Mask, TCurrencyType Currency, double 
 // ParseNumberMask then FormatNumberRec.
 QString FormatNumberMask(const QString &Mask, TCurrencyType Currency, double X);
 
-// A number as FormatNumberRec wrote it without the blanks that pad its
-// integer places ("$  84.00" is "$84.00", "  -$7.50" is "-$7.50"), as it
-// is shown to a person; a blank between two digits (a grouping blank) stays.
-QString WithoutMaskPadding(const QString &S);
-
 // X moved away from 0 by SignificantEpsilon(X), so that decimal halves held
 // just below the half in binary still round up; 0 stays 0.
 double NudgeForRounding(double X);
