@@ -4,6 +4,8 @@
 #include "graphframe/KivGraphAxis.h"
 #include "platform/GraphDrawing.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr TColor32 PlacingGrey = Color32(153, 153, 153);
@@ -98,6 +100,14 @@ void TZynXYPointCursor::SnapPoint(double &X, double &Y)
     TKivCustomGraph *g = GetGraph();
     if (FNumberLineMode && g) {
         const double lo = g->AxisX().Minimum(), hi = g->AxisX().Maximum();
+        // Brought back from an infinity (an arrow key toward the line) the
+        // point stands on the line's end: the step it had out there, the
+        // distance it was drawn beyond the end, makes no grid the end is on.
+        if (std::isinf(LocationX()) && (std::abs(X - lo) <= EndTolerance || std::abs(X - hi) <= EndTolerance)) {
+            X = std::abs(X - lo) <= EndTolerance ? lo : hi;
+            Y = 0;
+            return;
+        }
         if (X < lo - EndTolerance) {
             X = lo - beyondEnd();
             Y = 0;

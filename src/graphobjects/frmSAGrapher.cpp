@@ -7,6 +7,7 @@
 #include "graphobjects/ZynXYGraphControl.h"
 #include "platform/Color.h"
 #include "platform/GifWriter.h"
+#include "platform/KivImageButton.h"
 #include "platform/PagePrinter.h"
 #include "platform/PanelWidget.h"
 #include "platform/Prompt.h"
@@ -43,6 +44,23 @@ QIcon closeFace()
     p.drawLine(QPointF(12, 4), QPointF(4, 12));
     return QIcon(face);
 }
+
+// The Close button, which wears the dotted frame of the keys while it
+// has them, as the player's other buttons do.
+class TCloseButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override
+    {
+        QToolButton::paintEvent(Event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        DrawKeyMark(p, rect().adjusted(1, 1, -2, -2), palette().color(QPalette::WindowText));
+    }
+};
 
 } // namespace
 
@@ -97,7 +115,7 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     pnlButtons->setFixedHeight(39);
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
-    btnClose = new QToolButton(pnlButtons);
+    btnClose = new TCloseButton(pnlButtons);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setFixedSize(20, 20);
     btnClose->setIcon(closeFace());
@@ -230,6 +248,13 @@ void TfrmSAGrapher::keyPressEvent(QKeyEvent *Event)
         FManager->GraphKeyDown(key, Event->modifiers());
     if (key != 0)
         close();
+}
+
+void TfrmSAGrapher::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    if (isWindow() && !btnClose->isHidden() && !focusWidget())
+        btnClose->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TfrmSAGrapher::showInstruction()

@@ -61,6 +61,9 @@ protected:
     // unless the drawing takes it (a polygon of three points or more
     // closes on it); embedded, the grapher leaves it to its host.
     void keyPressEvent(QKeyEvent *Event) override;
+    // Opened as a window, the keys start on its Close button, which wears
+    // the mark of the keys: the student sees where they are.
+    void showEvent(QShowEvent *Event) override;
 
 private:
     void showInstruction();

@@ -47,6 +47,20 @@ struct EvaluatingGuard {
     }
 };
 
+// A number as its mask wrote it, without the blanks that pad the mask's
+// integer places: they are no part of the number a person reads ("$  84.00"
+// reads "$84.00", "  -$7.50" "-$7.50"). A blank between two digits, a
+// grouping blank, stays.
+QString withoutPadding(const QString &S)
+{
+    QString t;
+    t.reserve(S.size());
+    for (qsizetype i = 0; i < S.size(); ++i)
+        if (S[i] != QLatin1Char(' ') || (!t.isEmpty() && t.back().isDigit() && i + 1 < S.size() && S[i + 1].isDigit()))
+            t.append(S[i]);
+    return t;
+}
+
 } // namespace
 
 TZynVariable::TZynVariable(TZynObjectHolder *Owner)
@@ -278,11 +292,19 @@ QString TZynVariable::GetDisplayFormat() const
     }
 }
 
+QString TZynVariable::GetShownValueText()
+{
+    ComputeValue();
+    const QString t = FValue.ToString();
+    return IsNumeric() ? withoutPadding(t) : t;
+}
+
 QString TZynVariable::GetValueText()
 {
     ComputeValue();
     QString t = FValue.ToString();
     if (IsNumeric()) {
+        t = withoutPadding(t);
         TZynProblem *p = Problem();
         const QString grouping = p ? p->GetListSeparator() : QStringLiteral(",");
         const QString currency = CurrencyChar(p ? p->CurrencyType : currDollar);

@@ -94,6 +94,9 @@ public:
     // raising it: it stops there in every round.
     bool TryComputeValue(QString &Failure);
     Variant GetValue();
+    // The value's text as the page shows it: a number without the blanks
+    // that pad its format's integer places.
+    QString GetShownValueText();
     // Stores the value as it is; it is not fixed.
     void SetValue(const Variant &Value);
     // Fixes the value given as text, converted by kind.

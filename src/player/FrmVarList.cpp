@@ -648,7 +648,7 @@ void TFrmVarList::FillVariables()
                 if (auto *variable = dynamic_cast<TZynVariable *>(object)) {
                     group = variable->Group;
                     constraints = variable->GetConstraintsText();
-                    values = variable->GetValue().ToString();
+                    values = variable->GetShownValueText();
                 } else if (auto *field = dynamic_cast<TZynInputField *>(object)) {
                     constraints = pointsText(*field);
                     values = field->GetSolutionsText(chbExpand->isChecked());

@@ -596,6 +596,73 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
     }
 }
 
+// A value typed into the inspector is the value, not its look: the page
+// shows it in the variable's format as it shows every value of its own,
+// and the inspector's list and the box above it show what the page shows.
+TEST(ControlProgram, AValueTheInspectorOverridesShowsInTheVariablesFormat)
+{
+    Site site;
+    QFile::copy(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/inspector-formats.xml"),
+                QDir(site.dir.path()).filePath(QStringLiteral("course/formats.xml")));
+    site.Page(QStringLiteral("diag.html"), QStringLiteral("<param name=\"Source\" value=\"formats.xml\">"
+                                                          "<param name=\"EnableDiag\" value=\"true\">"));
+    TestServer server(site.dir.path());
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/diag.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+    player.Call("ShowVarList");
+    ASSERT_TRUE(player.Visible("FrmVarList")) << player.Dump().toStdString();
+    // The row of a variable in the inspector's list, and what it lists.
+    const auto rowOf = [&](const QString &Name) {
+        const QStringList rows = widgetText(player, "Grid").split(QLatin1Char('\n'));
+        for (int r = 1; r < rows.size(); ++r)
+            if (rows[r].section(QLatin1Char('\t'), 0, 0) == Name)
+                return std::pair{r - 1, rows[r].section(QLatin1Char('\t'), 1, 1)};
+        return std::pair{-1, QString()};
+    };
+    // The values drawn, before any override: the list shows what the page does.
+    for (const char *name : {"PRICE", "TOTAL", "LOSS", "RATE", "COUNT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rowOf(QLatin1String(name)).second, widgetText(player, name));
+    }
+    EXPECT_EQ(widgetText(player, "LOSS"), QStringLiteral("$(2,500)"));
+    EXPECT_EQ(widgetText(player, "TOTAL"), QStringLiteral("$1,234.50"));
+    EXPECT_EQ(widgetText(player, "RATE"), QStringLiteral("0.25"));
+    const struct {
+        const char *Name, *Typed, *Shown;
+    } cases[] = {
+        {"PRICE", "50", "$50"},
+        {"PRICE", "$84.", "$84"},
+        {"PRICE", "2.6", "$3"},
+        {"TOTAL", "84.", "$84.00"},
+        {"TOTAL", "98765.4", "$98,765.40"},
+        {"TOTAL", "-7.5", "\u2212$7.50"},
+        {"LOSS", "-84", "$(84)"},
+        {"LOSS", "1200", "$1,200"},
+        {"RATE", "2.50", "2.5"},
+        {"RATE", ".125", "0.13"},
+        {"COUNT", "7.0", "7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + c.Typed);
+        const int row = rowOf(QLatin1String(c.Name)).first;
+        ASSERT_GE(row, 0) << widgetText(player, "Grid").toStdString();
+        player.Result({{"op", "click"}, {"name", "Grid"}, {"item", row}});
+        ASSERT_EQ(widgetText(player, "lblName"), QLatin1String(c.Name));
+        player.Result({{"op", "key"}, {"text", c.Typed}});
+        ASSERT_EQ(widgetText(player, "edtValue"), QLatin1String(c.Typed));
+        player.Result({{"op", "key"}, {"key", "Enter"}});
+        // The page sets a minus sign where the list writes a hyphen.
+        const QString listed = QString::fromUtf8(c.Shown).replace(QChar(0x2212), QLatin1Char('-'));
+        EXPECT_EQ(widgetText(player, c.Name), QString::fromUtf8(c.Shown));
+        EXPECT_EQ(rowOf(QLatin1String(c.Name)).second, listed) << widgetText(player, "Grid").toStdString();
+        // The row chosen again: the box above the list holds the value so.
+        player.Result({{"op", "click"}, {"name", "Grid"}, {"item", row}});
+        EXPECT_EQ(widgetText(player, "edtValue"), listed);
+    }
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+}
+
 // The player is told to close (a signal, as a time limit or a logout sends
 // it) once the server holds the problem's download: the close stops the
 // download rather than waiting for its time-out, a minute here.

@@ -9,7 +9,7 @@ import time
 import re
 import subprocess
 
-from assignment_key_cases import focused, tab_to
+from assignment_key_cases import changed, focused, tab_to
 from panel_cases import AssignmentServer
 from screen import player_env, Session, centre, expect, wait_for
 from window_cases import stacking, titled
@@ -17,9 +17,11 @@ from window_cases import stacking, titled
 
 def grapher_esc(args):
     """homework: the keys taken to the Grapher aid (F6, Tab along the bar),
-    Enter opens the Grapher's window, which has the keys; Esc closes it and
-    the page has the keys back on the aid. Opened again with a line being
-    drawn in it, Esc still closes it."""
+    Enter opens the Grapher's window, which has the keys on its Close
+    button, and the button wears their mark (gone when Tab takes the keys to
+    the graph, back with Shift+Tab); Esc closes it and the page has the keys
+    back on the aid. Opened again with a line being drawn in it, Esc still
+    closes it."""
     workdir = os.path.join(args.out, "grapher_esc")
     with AssignmentServer(args, workdir) as server:
         with Session(args, "grapher_esc", None, ["--page", server.url("homework.html")]) as s:
@@ -32,6 +34,19 @@ def grapher_esc(args):
                 s.display.key("Return")
                 grapher = wait_for("the Grapher's window", lambda: titled(s, pid, "Grapher"))
                 wait_for("the Grapher to have the keys", lambda: s.display.active_window() == grapher)
+                if round == 1:
+                    wait_for("the Close button to have the keys", lambda: focused(s) == ["btnClose"])
+                    close = s.shown("btnClose")["rect"]
+                    on_close = s.shot("grapher-keys-on-close")
+                    s.display.key("Tab")
+                    wait_for("Tab to take the keys to the graph", lambda: focused(s) == ["Graph"])
+                    on_graph = wait_for("the Close button's mark of the keys to go with them",
+                                        lambda: (lambda img: img if changed(on_close, img, close) >= 12 else None)(
+                                            s.shot("grapher-keys-on-graph")))
+                    s.display.key("shift+Tab")
+                    wait_for("Shift+Tab to bring the keys back to Close", lambda: focused(s) == ["btnClose"])
+                    wait_for("the Close button to wear the mark again",
+                             lambda: changed(on_graph, s.shot("grapher-keys-back"), close) >= 12)
                 if round == 2:
                     graph = s.shown("Graph")["rect"]
                     s.display.click(*centre(s.shown("btnLine")["rect"]))

@@ -487,6 +487,12 @@ TEST(VariableValue, ValueTextsMarkGroupingCurrencyAndParentheses)
         {"#", "(3)(4)", false, "(3)(4)"},
         {"#,###.#", "1 234,5", true, "@CNUM{1234.5}"},
         {"#.#", "2,5", true, "2.5"},
+        // The blanks that pad the mask's integer places are no part of the
+        // number; a grouping blank between digits is.
+        {"$#,###.##", "$  84.00", false, "@CURR{84.00}"},
+        {"$#,###.##", "  -$7.50", false, "@CURR{-7.50}"},
+        {"($#,###)", "$ (84)", false, "@CURR{(84)}"},
+        {"#,###.#", "   2,5", true, "2.5"},
     };
     for (const auto &c : cases) {
         TZynProblem p;
