@@ -191,6 +191,14 @@ QString unresolvedParsed(const TZynObjectAccess &Objects, const QString &Text)
 // name and not within quotes. Empty when there is none.
 QString exponentNumber(const QString &Text)
 {
+    // Nearly every expression has no "e" after a digit at all: one pass
+    // over the characters says so before the closer look.
+    bool maybe = false;
+    for (qsizetype i = 1; i < Text.size() && !maybe; ++i)
+        maybe = (Text[i] == QLatin1Char('e') || Text[i] == QLatin1Char('E'))
+             && (Text[i - 1].isDigit() || Text[i - 1] == QLatin1Char('.'));
+    if (!maybe)
+        return {};
     bool quoted = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text[i];
