@@ -56,6 +56,17 @@ qsizetype longestObject(const TZynObjectAccess &Objects, const QString &Text, qs
     return -1;
 }
 
+// Text is a whole number written in digits alone ("1", "100"): it reads as
+// itself in any expression, refers to nothing and has no exponent, so it
+// needs no parse to be known sound. Limits and initial values are mostly
+// such numbers, and a large document has many.
+bool isPlainWholeNumber(const QString &Text)
+{
+    if (Text.isEmpty() || Text.size() > 15)
+        return false;
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); });
+}
+
 // Text is empty or spaces only (as trimmed() would leave it empty, without
 // making the trimmed copy).
 bool isBlank(const QString &Text)
@@ -326,6 +337,8 @@ QString TZynAuthorData::ExpressionFault(const QString &Text, TReferences How, TP
 void TZynAuthorData::Expression(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
 {
     const QString &text = Holder.Text();
+    if (isPlainWholeNumber(text))
+        return;
     const QString why = ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
         Holder.DropTree();
         Holder.Parse();
@@ -416,6 +429,8 @@ void TZynAuthorData::ExpandedExpression(const TText &Where, const QString &Text,
 void TZynAuthorData::PlainExpression(const TText &Where, const QString &Text, TReferences How,
                                      const std::function<void()> &Failed)
 {
+    if (isPlainWholeNumber(Text))
+        return;
     const QString why = ExpressionFault(Text, How, [this, &Text] {
         TZynExpression expression(&FProblem, Text);
         expression.Parse();
