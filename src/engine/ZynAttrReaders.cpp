@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -305,7 +306,14 @@ QString NumberAttr(const XmlNode &Element, const char *Name, TNumberReading Read
         const QMutexLocker lock(&list.Lock);
         list.Read.insert(std::move(read));
     }
-    QString text = Element.attribute(QLatin1String(Name));
+    // The name is looked up as it stands and the value copied only when
+    // there is one: the load asks for many attributes that are not there.
+    char16_t name[64];
+    qsizetype length = 0;
+    while (Name[length] && length < qsizetype(std::size(name)))
+        name[length] = char16_t(static_cast<unsigned char>(Name[length])), ++length;
+    QString text = Name[length] ? Element.attribute(QLatin1String(Name))
+                                : Element.attributeValue(QStringView(name, length)).view().toString();
     if (unreadNumbers && !Told && Reading != TNumberReading::Expression && !numberReads(text, Reading))
         unreadNumbers->FItems.push_back({numberWhere(Element) + QLatin1Char(' ') + QLatin1String(Name), text});
     return text;

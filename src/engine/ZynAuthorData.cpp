@@ -56,6 +56,17 @@ qsizetype longestObject(const TZynObjectAccess &Objects, const QString &Text, qs
     return -1;
 }
 
+// Text is a whole number written in digits alone ("1", "100"): it reads as
+// itself in any expression, refers to nothing and has no exponent, so it
+// needs no parse to be known sound. Limits and initial values are mostly
+// such numbers, and a large document has many.
+bool isPlainWholeNumber(const QString &Text)
+{
+    if (Text.isEmpty() || Text.size() > 15)
+        return false;
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); });
+}
+
 // Text is empty or spaces only (as trimmed() would leave it empty, without
 // making the trimmed copy).
 bool isBlank(const QString &Text)
@@ -191,6 +202,14 @@ QString unresolvedParsed(const TZynObjectAccess &Objects, const QString &Text)
 // name and not within quotes. Empty when there is none.
 QString exponentNumber(const QString &Text)
 {
+    // Nearly every expression has no "e" after a digit at all: one pass
+    // over the characters says so before the closer look.
+    bool maybe = false;
+    for (qsizetype i = 1; i < Text.size() && !maybe; ++i)
+        maybe = (Text[i] == QLatin1Char('e') || Text[i] == QLatin1Char('E'))
+             && (Text[i - 1].isDigit() || Text[i - 1] == QLatin1Char('.'));
+    if (!maybe)
+        return {};
     bool quoted = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text[i];
@@ -318,6 +337,8 @@ QString TZynAuthorData::ExpressionFault(const QString &Text, TReferences How, TP
 void TZynAuthorData::Expression(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
 {
     const QString &text = Holder.Text();
+    if (isPlainWholeNumber(text))
+        return;
     const QString why = ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
         Holder.DropTree();
         Holder.Parse();
@@ -408,6 +429,8 @@ void TZynAuthorData::ExpandedExpression(const TText &Where, const QString &Text,
 void TZynAuthorData::PlainExpression(const TText &Where, const QString &Text, TReferences How,
                                      const std::function<void()> &Failed)
 {
+    if (isPlainWholeNumber(Text))
+        return;
     const QString why = ExpressionFault(Text, How, [this, &Text] {
         TZynExpression expression(&FProblem, Text);
         expression.Parse();

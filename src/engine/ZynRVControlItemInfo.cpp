@@ -94,7 +94,11 @@ namespace {
 
 void collectControls(const XmlNode &Node, QStringList &Names)
 {
-    for (const XmlNode &child : Node.childElements()) {
+    // Walked in place: a load reads the controls of every step, and a list
+    // of the children at each level would be one more block each.
+    for (XmlNode child = Node.firstChild(); child; child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
         if (child.nameIs("control")) {
             QString name = child.text().trimmed();
             if (name.isEmpty())

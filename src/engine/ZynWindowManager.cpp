@@ -63,6 +63,21 @@ void TZynWindowManager::MarkLoopingDetours(const TZynProblem &Problem, const TZy
     // closes a loop: that detour step is the one marked, and every step
     // keeps the place the rest of the detours give it. Followed without
     // recursion: a document may chain many steps.
+    // Only a step with a detour leads anywhere: where none has one, no
+    // loop can close and there is nothing to follow.
+    bool anyDetour = false;
+    qsizetype steps = 0;
+    for (const auto &window : FWindows)
+        for (int i = 0; i < window->GetStepCount(); ++i) {
+            TZynStep *step = window->GetStep(i);
+            if (TZynDetour *detour = step->Detour())
+                for (int d = 0; d < detour->GetStepCount(); ++d)
+                    detour->GetStep(d)->LoopsBack = false;
+            anyDetour = anyDetour || step->HasDetour();
+            ++steps;
+        }
+    if (!anyDetour)
+        return;
     std::vector<TZynStep *> roots;
     QStringList shown;
     Controller.GetStepNames(shown);
@@ -70,15 +85,11 @@ void TZynWindowManager::MarkLoopingDetours(const TZynProblem &Problem, const TZy
         if (TZynStep *step = Problem.FindStep(name))
             roots.push_back(step);
     for (const auto &window : FWindows)
-        for (int i = 0; i < window->GetStepCount(); ++i) {
-            TZynStep *step = window->GetStep(i);
-            if (TZynDetour *detour = step->Detour())
-                for (int d = 0; d < detour->GetStepCount(); ++d)
-                    detour->GetStep(d)->LoopsBack = false;
-            roots.push_back(step);
-        }
+        for (int i = 0; i < window->GetStepCount(); ++i)
+            roots.push_back(window->GetStep(i));
     enum class Mark { New, Open, Done };
     QHash<const TZynStep *, Mark> marks;
+    marks.reserve(steps);
     struct Frame {
         TZynStep *Step;
         int Next;
