@@ -170,6 +170,14 @@ QString ExponentInWholeNumber(QStringView Text)
          + (whole ? QStringLiteral(" (write %1)").arg(qint64(plain)) : QString());
 }
 
+QString NumberNotRead(const QString &Text, QStringView Number)
+{
+    // "2e1" is told as an exponent, with the number to write.
+    if (const QString exponent = ExponentInWholeNumber(Number); !exponent.isEmpty())
+        return QStringLiteral("\"%1\" is not a whole number%2; it is taken as not given").arg(Text, exponent);
+    return QStringLiteral("\"%1\" is not a number; it is taken as not given").arg(Text);
+}
+
 int AttrToIntPercent(QStringView Text, int Default)
 {
     QStringView t = Text;

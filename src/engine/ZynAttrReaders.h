@@ -38,6 +38,9 @@ std::optional<int> TextToInt(QStringView Text);
 // does not, in words that follow "is not a whole number" (": the attribute
 // has no exponent notation (write 20)"); empty for any other text.
 QString ExponentInWholeNumber(QStringView Text);
+// The warning's words for Text, a number attribute that does not read and is taken
+// as not given; Number is the part read (a size's text without its "%").
+QString NumberNotRead(const QString &Text, QStringView Number);
 
 // How a loader reads an attribute's text as a number.
 enum class TNumberReading {

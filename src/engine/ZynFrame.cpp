@@ -48,16 +48,11 @@ void TZynFrame::LoadFromXML(const XmlNode &Element)
         const QString text = NumberAttr(Element, Name, TNumberReading::Integer, true);
         const int size = AttrToIntPercent(text, 0);
         if (size == 0 && !text.trimmed().isEmpty() && AttrToIntPercent(text, 1) == 1) {
-            // "2e2" is told as an exponent, with the number to write.
             QStringView number = QStringView(text).trimmed();
             if (number.endsWith(QLatin1Char('%')))
                 number.chop(1);
-            const QString exponent = ExponentInWholeNumber(number);
-            AddWarning(exponent.isEmpty()
-                           ? QStringLiteral("Frame of window %1 %2: \"%3\" is not a number; it is taken as not given")
-                                 .arg(WindowName, QLatin1String(Name), text)
-                           : QStringLiteral("Frame of window %1 %2: \"%3\" is not a whole number%4; it is taken as not given")
-                                 .arg(WindowName, QLatin1String(Name), text, exponent));
+            AddWarning(QStringLiteral("Frame of window %1 %2: ").arg(WindowName, QLatin1String(Name))
+                       + NumberNotRead(text, number));
         }
         return size;
     };

@@ -18,6 +18,10 @@ public:
     virtual void SetGraph(TZynNamedObject *Graph, QWidget *Control) = 0;
     // Shows the window without waiting for it.
     virtual void Show() = 0;
+    // Frees the window the problem lets go of. A window whose own handler is
+    // still running (an animation lets events run between its frames) closes
+    // at once, touches nothing more and is freed once that handler returned.
+    virtual void Discard() { delete this; }
 };
 
 class TZynGraphToolWindows {

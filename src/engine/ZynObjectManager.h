@@ -332,6 +332,9 @@ private:
     // Object's answer could not be checked: listed once, with the points
     // it counts in the problem's total.
     void NoteUngraded(TZynNamedObject &Object);
+    // Object's scored check outcome Code: noted ungraded when it left the
+    // answer unjudged, or judged only in part.
+    void NoteIfUngraded(TZynNamedObject &Object, int Code);
 
     std::unique_ptr<TZynObjectHolder> FHolder;
     std::vector<std::unique_ptr<TZynControlInfo>> FControlInfos;

@@ -102,7 +102,7 @@ void TZynProblem::FreeParts(bool KeepModels)
     // The parts go as a whole: the registry of names is emptied first, so
     // that no element leaves it one by one.
     FElements.clear();
-    FToolWindow.reset();
+    FreeToolWindow();
     Controller.reset();
     LayoutManager.reset();
     WindowManager.reset();
@@ -442,5 +442,6 @@ void TZynProblem::ReportPromptMessage(const QString &Text)
 
 void TZynProblem::FreeToolWindow()
 {
-    FToolWindow.reset();
+    if (FToolWindow)
+        FToolWindow.release()->Discard();
 }

@@ -220,17 +220,8 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
         else
             ReportUnknownNode(n);
     }
-    for (const TUnreadNumbers::TItem &item : unread.Items()) {
-        // A number with an exponent where only a whole number is read
-        // ("2e1"): told as an exponent, with the number to write.
-        if (const QString exponent = ExponentInWholeNumber(item.Text); !exponent.isEmpty()) {
-            Messages.append(QStringLiteral("[Warning] %1: \"%2\" is not a whole number%3; it is taken as not given")
-                                .arg(item.Where, item.Text, exponent));
-            continue;
-        }
-        Messages.append(QStringLiteral("[Warning] %1: \"%2\" is not a number; it is taken as not given")
-                            .arg(item.Where, item.Text));
-    }
+    for (const TUnreadNumbers::TItem &item : unread.Items())
+        Messages.append(QStringLiteral("[Warning] %1: ").arg(item.Where) + NumberNotRead(item.Text, item.Text));
     // The windows follow the controller's order; steps of detours leave it.
     WindowManager->ReorderSteps();
     CheckStaticInitialValueIndex();

@@ -229,7 +229,7 @@ void TZynProblem::ShowDataGrapher(TZynNamedObject *Graph, QWidget *Control)
 void TZynProblem::ShowToolWindow(TZynToolWindowKind kind, TZynNamedObject *Graph, QWidget *Control)
 {
     if (FToolWindow && FToolWindow->Kind() != kind)
-        FToolWindow.reset();
+        FreeToolWindow();
     if (!FToolWindow) {
         if (!FGraphToolWindows)
             throw TarnwellError(QStringLiteral("The graph tool windows are not available."));

@@ -181,8 +181,8 @@ bool TZynObjectManager::CheckAnswers()
     // grapher's check names the objects drawn).
     StartUngraded();
     for (TZynControlInfo *info : graded)
-        if (info->CheckCode && (ScoredCode(*info, *info->CheckCode) == zynNotCheckable || scoredInPart(*info->Object)))
-            NoteUngraded(*info->Object);
+        if (info->CheckCode)
+            NoteIfUngraded(*info->Object, ScoredCode(*info, *info->CheckCode));
 
     const bool socratic = isSocratic(problem);
     const bool hinting = offersHints(problem);
@@ -510,6 +510,12 @@ void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
         FUngradedPoints += Object.PointsInTotal();
 }
 
+void TZynObjectManager::NoteIfUngraded(TZynNamedObject &Object, int Code)
+{
+    if (Code == zynNotCheckable || scoredInPart(Object))
+        NoteUngraded(Object);
+}
+
 void TZynObjectManager::LeaveUngraded(const TZynNamedObject &Object)
 {
     if (!FLeftUngraded.contains(Object.Name()))
@@ -545,8 +551,7 @@ int TZynObjectManager::GetCheckResult()
         // score counts it in neither what was earned nor what was asked.
         notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;
         // A wrong answer judged in part still names the part left unjudged.
-        if (code == zynNotCheckable || scoredInPart(*info->Object))
-            NoteUngraded(*info->Object);
+        NoteIfUngraded(*info->Object, code);
     }
     if (allRight)
         return zynRight;

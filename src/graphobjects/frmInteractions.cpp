@@ -104,6 +104,19 @@ TfrmInteractions::~TfrmInteractions()
     *FAlive = false;
 }
 
+void TfrmInteractions::Discard()
+{
+    if (!FAnimating) {
+        delete this;
+        return;
+    }
+    // The slider whose release runs the animation is still inside its event:
+    // freeing it now would leave the application touching a freed widget.
+    *FAlive = false;
+    hide();
+    deleteLater();
+}
+
 void TfrmInteractions::Show()
 {
     show();

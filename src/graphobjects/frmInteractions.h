@@ -64,6 +64,7 @@ public:
     TZynToolWindowKind Kind() const override { return TZynToolWindowKind::GraphInteractions; }
     void SetGraph(TZynNamedObject *Graph, QWidget *Control) override;
     void Show() override;
+    void Discard() override;
 
     QWidget *pnlTop, *pnlMain, *pnlBottom;
     QLabel *lblSelect;

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -289,10 +290,16 @@ TEST(GraphInteractionsWindow, AnAnimationWhoseWindowClosesStopsCleanly)
     w->Slider(0)->setValue(10);
     // The step moves on while the animation lets events run.
     QTimer::singleShot(0, [&] { e.p.FreeToolWindow(); });
+    QPointer<QWidget> window(w);
     QTest::mouseRelease(w->Slider(0), Qt::LeftButton);
     EXPECT_EQ(e.p.ToolWindow(), nullptr);
     EXPECT_TRUE(e.waits.empty());
     EXPECT_EQ(e.var("P"), 2);
+    // The slider came back from its event whole; the window goes after it.
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST(GraphInteractionsWindow, EachFrameOfARealAnimationIsHandedToTheWindowSystemBeforeTheNext)
