@@ -177,7 +177,12 @@ bool TZynObjectManager::CheckAnswers()
     }
     // What this check could not judge leaves the total from now on, as the
     // record of the try reads it: every score agrees on it between checks.
-    GetCheckResult();
+    // Read from the outcomes just made: an answer is never checked twice (a
+    // grapher's check names the objects drawn).
+    StartUngraded();
+    for (TZynControlInfo *info : graded)
+        if (info->CheckCode && (ScoredCode(*info, *info->CheckCode) == zynNotCheckable || scoredInPart(*info->Object)))
+            NoteUngraded(*info->Object);
 
     const bool socratic = isSocratic(problem);
     const bool hinting = offersHints(problem);
