@@ -275,6 +275,24 @@ void TZynCursorInput::freeLiveCursor()
         g->FreePart(cursor);
 }
 
+bool TZynCursorInput::reopenParts()
+{
+    if (FLiveCursor)
+        return false;
+    if (TZynCursorMarker *m = FLiveMarker) {
+        FLiveMarker = nullptr;
+        FHintForm.reset();
+        m->OnFreed = nullptr;
+        m->OnEnter = nullptr;
+        m->OnLeave = nullptr;
+        if (TKivCustomGraph *g = m->GetGraph())
+            g->FreePart(m);
+    }
+    for (TZynCursorValueBox *box : liveBoxes())
+        SetCursorBoxOpen(*box);
+    return true;
+}
+
 void TZynCursorInput::detachParts()
 {
     for (TZynXYPointCursor *c : {FLiveCursor, FPrintCursor})

@@ -123,6 +123,11 @@ protected:
     TZynCursorMarker *answerMarker(TKivCustomGraph &Graph);
     // Takes the live point cursor off its graph: the answer is settled.
     void freeLiveCursor();
+    // Asked again after a finish (a socratic hint's chain back at its
+    // question): the marker the finish showed goes and every live box looks
+    // as one waiting for the point. True when the point was finished, its
+    // live cursor gone: the kind then puts it back on its graph.
+    bool reopenParts();
     // Takes the handlers this object installed off its point cursors and
     // markers, then forgets them.
     void detachParts();

@@ -148,6 +148,16 @@ void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool 
         Box.resize(0, 0);
 }
 
+void SetCursorBoxOpen(TZynEqEditor &Box)
+{
+    Box.SetColor(clWhite);
+    Box.SetBevelColors(clWhite, clWhite);
+    Font font = Box.EqFont();
+    font.Color = RGBColor(165, 165, 165);
+    if (font.Color != Box.EqFont().Color)
+        Box.SetEqFont(font);
+}
+
 void SetCursorBoxAnswered(TZynEqEditor &Box, TZynProblem *Problem)
 {
     if (!Problem)

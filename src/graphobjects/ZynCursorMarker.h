@@ -110,6 +110,8 @@ void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool 
 // around it, as a completed answer field shows its answer (the grey of the
 // live box is hard to read on the answered colour).
 void SetCursorBoxAnswered(TZynEqEditor &Box, TZynProblem *Problem);
+// A live box waiting for its point again: white, its text grey.
+void SetCursorBoxOpen(TZynEqEditor &Box);
 
 // A cursor's value box changed its size: it never shrinks again (the text
 // around it would move back and forth as the cursor moves), its item in the

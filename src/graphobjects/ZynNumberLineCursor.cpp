@@ -659,6 +659,16 @@ void TZynNumberLineCursor::Finish(TZynControlInfo &Info)
         SetCursorBoxAnswered(*box, Problem());
 }
 
+void TZynNumberLineCursor::ClearMarks(TZynControlInfo &Info)
+{
+    TZynInputObject::ClearMarks(Info);
+    // The point takes the keys and the mouse again from the answer it holds.
+    auto *box = dynamic_cast<TZynNumberLineEdit *>(Info.Control.data());
+    if (!box || box->IsOutputView || !box->LinkedControl() || (Problem() && Problem()->Printing) || !reopenParts())
+        return;
+    putCursorOn(*box, *box->LinkedControl());
+}
+
 // ---- The enlarged dialog
 
 void TZynNumberLineCursor::OpenDialog()

@@ -104,6 +104,7 @@ public:
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;
     void Finish(TZynControlInfo &Info) override;
+    void ClearMarks(TZynControlInfo &Info) override;
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
     // Without its number line no point can be placed.

@@ -602,6 +602,16 @@ void TZynXYCursor::Finish(TZynControlInfo &Info)
         SetCursorBoxAnswered(*box, Problem());
 }
 
+void TZynXYCursor::ClearMarks(TZynControlInfo &Info)
+{
+    TZynInputObject::ClearMarks(Info);
+    // The point takes the keys and the mouse again from the answer it holds.
+    auto *box = dynamic_cast<TZynXYEdit *>(Info.Control.data());
+    if (!box || box->NotLive || !box->GraphControl() || (Problem() && Problem()->Printing) || !reopenParts())
+        return;
+    putCursorOn(*box, *box->GraphControl());
+}
+
 void TZynXYCursor::GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
     // Ctrl+Tab leaves the point for the next input, as it leaves a field

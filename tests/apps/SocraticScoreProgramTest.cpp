@@ -194,3 +194,136 @@ TEST(SocraticScoreProgram, TheHintsLeaveOneScoreOnEveryPath)
         EXPECT_EQ(score, QLatin1String(c.Score));
     }
 }
+
+// A socratic question answered by a point: missed on both tries, a hint
+// taken and its question answered, the question is asked again and its
+// point moves by the keys from where it was left, to the right answer,
+// which finishes the problem with what the hint left (80 of 100); alone,
+// and reopened from its review data after the hint's question.
+TEST(SocraticScoreProgram, APointMissedBeforeAHintMovesAgainWhenItsQuestionIsAskedAgain)
+{
+    struct Case {
+        const char *What, *Objects, *Graph, *Cursor, *Shown;
+        QStringList ToRight; // the keys from the start to the right point
+    };
+    const Case cases[] = {
+        {"an xy cursor",
+         R"(<xygraph name="G" size="large" grid="1"><xaxis min="-5" max="5" tickspacing="1"/><yaxis min="-5" max="5" tickspacing="1"/></xygraph>
+            <xycursor name="C" graph="G" format="#" show="1" startx="0" starty="0"><points><pt x="2" y="3"/></points></xycursor>)",
+         "G", "C", "(2,3)", {"Right", "Right", "Up", "Up", "Up"}},
+        {"a number-line cursor",
+         R"(<NumberLine name="G"><axis labelspacing="1" min="-6" max="6" tickspacing="1"/></NumberLine>
+            <nlcursor name="C" graph="G" format="#" show="1" start="0"><points><pt x="2" y="0"/></points></nlcursor>)",
+         "G", "C", "2", {"Right", "Right"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray bytes = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="A point after a hint"/>
+  <objects>%1
+    <field name="HINT" rule="numeric"><solution><expr>5</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Q1">
+        <rvxml><document><control>G</control><text>The point: </text><control br="0">C</control></document></rvxml>
+        <socratic navto="Done"><hint text="Half of ten" summary="Half" nav="Half" points="20"/></socratic>
+      </step>
+      <step name="Half" newline="nextline">
+        <rvxml><document><text>Half of ten: </text><control br="0">HINT</control></document></rvxml>
+        <socratic navto="Q1"/>
+      </step>
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Q1"/></controller>
+</zyn>
+)")
+                                    .arg(QLatin1String(c.Objects))
+                                    .toUtf8();
+        QTemporaryDir dir;
+        const QString file = written(dir, "point-after-hint.xml", bytes);
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const auto shown = [&c](ScriptedPlayer &P) {
+            const QJsonArray places = act(P, {{"op", "controls"}, {"name", c.Cursor}}).value("result").toArray();
+            return places.isEmpty() ? QString() : places.first().toObject().value("text").toString();
+        };
+        const auto key = [&c](ScriptedPlayer &P, const QString &Key) {
+            act(P, {{"op", "key"}, {"name", c.Graph}, {"key", Key}});
+        };
+        const auto check = [](ScriptedPlayer &P) {
+            QStringList boxes;
+            act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            return boxes;
+        };
+        // Up to the hint's question: two wrong points, the hint taken.
+        const auto toTheHint = [&](ScriptedPlayer &P) {
+            key(P, "Left");
+            EXPECT_EQ(check(P).size(), 1);
+            key(P, "Left");
+            const QStringList last = check(P);
+            ASSERT_EQ(last.size(), 1);
+            EXPECT_EQ(last[0], QStringLiteral("Your answer is not correct. Please select a hint."));
+            act(P, {{"op", "click"}, {"name", "btnHint0"}});
+            QJsonObject box;
+            ASSERT_TRUE(P.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << P.Dump().toStdString();
+            act(P, {{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "OK"}});
+        };
+        // The hint's question answered, the point moved to the right answer.
+        const auto toTheEnd = [&](ScriptedPlayer &P) {
+            QStringList boxes;
+            act(P, {{"op", "key"}, {"name", "HINT"}, {"text", "5"}}, &boxes);
+            EXPECT_EQ(check(P).size(), 1);
+            EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+            const QString before = shown(P);
+            key(P, QStringLiteral("Right"));
+            EXPECT_NE(shown(P), before) << "the point moves by the keys when its question is asked again";
+            key(P, QStringLiteral("Left"));
+            // From the left end of two misses back to the right answer.
+            for (int i = 0; i < 2; ++i)
+                key(P, QStringLiteral("Right"));
+            for (const QString &k : c.ToRight)
+                key(P, k);
+            EXPECT_EQ(shown(P), QLatin1String(c.Shown));
+            act(P, {{"op", "advise"}});
+            check(P);
+            EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << P.Dump().toStdString();
+            EXPECT_EQ(P.Result({{"op", "score"}}).toObject().value("pointsRemaining").toInt(), 80);
+            EXPECT_EQ(postedScore(P), QStringLiteral("0.8"));
+        };
+        TestServer server;
+        {
+            SCOPED_TRACE("alone");
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            toTheHint(p);
+            toTheEnd(p);
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        {
+            SCOPED_TRACE("with --homework, left in the hint's question");
+            ScriptedPlayer p(server, homework);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            toTheHint(p);
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            SCOPED_TRACE("reopened");
+            ScriptedPlayer p(server, homework);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            toTheEnd(p);
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+    }
+}
