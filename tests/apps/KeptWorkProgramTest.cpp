@@ -192,6 +192,62 @@ TEST(KeptWorkProgram, TheLastTryIsKeptBeforeItsBoxOpens)
     }
 }
 
+// An answer the player cannot read is refused with a box and uses no try:
+// killed (SIGKILL) while that box is open, the file still holds the tries
+// used before; ended by SIGTERM then, the close keeps the typed work and no
+// try. Reopened, the last try is still the student's, and ends the step.
+TEST(KeptWorkProgram, ARefusalsBoxOpenWhenThePlayerEndsCostsNoTry)
+{
+    TestServer server;
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        {
+            QFile f(review);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<kivxreviewdata version=\"1.0\" state=\"waitinginput\" step=\"Product\" tries=\"2\">\n"
+                    "</kivxreviewdata>\n");
+        }
+        const QStringList args = homeworkArgs(review, "expand-product.xml");
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            act(p, {{"op", "key"}, {"name", "P1"}, {"text", "2+"}});
+            const QJsonObject box = checkLeavingTheBoxOpen(p);
+            EXPECT_EQ(box.value("text").toString(), QStringLiteral("Sorry, your answer is not in the correct format."));
+            EXPECT_EQ(rootAttribute(readText(review), "tries"), QStringLiteral("2"));
+            if (signal == SIGTERM)
+                EXPECT_TRUE(endedBy(p, SIGTERM)) << p.Dump().toStdString();
+            // Otherwise killed with the box open as the player goes.
+        }
+        const QString kept = readText(review);
+        EXPECT_EQ(rootAttribute(kept, "tries"), QStringLiteral("2")) << kept.toStdString();
+        EXPECT_EQ(rootAttribute(kept, "state"), QStringLiteral("waitinginput")) << kept.toStdString();
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+        if (signal == SIGTERM)
+            EXPECT_EQ(widgetText(again, "P1"), QStringLiteral("2+"));
+        // The last try, wrong: judged and recorded.
+        // A reopened field's caret stands at its start.
+        act(again, {{"op", "key"}, {"name", "P1"}, {"key", "End"}});
+        for (int i = 0; i < 4; ++i)
+            act(again, {{"op", "key"}, {"name", "P1"}, {"key", "Backspace"}});
+        act(again, {{"op", "key"}, {"name", "P1"}, {"text", "x"}});
+        QStringList boxes;
+        act(again, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Sorry, your answer is not correct."))) << boxes[0].toStdString();
+        // The step ended on it: the next one is asked.
+        EXPECT_EQ(rootAttribute(readText(review), "step"), QStringLiteral("Sum"));
+        EXPECT_TRUE(again.Visible("P2"));
+        act(again, {{"op", "quit"}});
+        EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
+    }
+}
+
 // A homework item's right answer is posted as complete before its box
 // opens: killed with the box open, the server has the point.
 TEST(KeptWorkProgram, AHomeworkItemsRightAnswerIsPostedBeforeItsBoxOpens)
