@@ -1377,37 +1377,20 @@ TEST(AuthorSlipsProgram, AMaskNoMaskReadsIsToldAndTheDefaultIsUsed)
 TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStudentStuck)
 {
     const auto socratic = [](const char *Hints, int MaxTries) {
-        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="Hints that go nowhere"/>
-  <objects>
-    <field name="A1" rule="numeric" maxtries="%2"><solution><expr>60</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Question">
+        return socraticProblem(
+            "Hints that go nowhere",
+            QStringLiteral(R"(<field name="A1" rule="numeric" maxtries="%1"><solution><expr>60</expr></solution></field>)")
+                .arg(MaxTries),
+            QStringLiteral(R"(<step name="Question">
         <rvxml><document><text>What is 12 times 5? </text><control br="0">A1</control></document></rvxml>
         <socratic navto="Done" %1</socratic>
       </step>
       <step name="Tens" newline="nextline">
         <rvxml><document><text>Ten times 5 is 50.</text></document></rvxml>
         <socratic/>
-      </step>
-      <step name="Done" newline="nextline">
-        <rvxml><document><text>Well done.</text></document></rvxml>
-        <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Question"/></controller>
-</zyn>
-)")
-            .arg(QLatin1String(Hints))
-            .arg(MaxTries)
-            .toUtf8();
+      </step>)")
+                .arg(QLatin1String(Hints)),
+            "Question");
     };
     struct Case {
         const char *What;
@@ -2137,7 +2120,7 @@ TEST(AuthorSlipsProgram, AWrongTryBesideASlipLeavesItsPointsOutOfTheScoreAtOnce)
     QTemporaryDir dir;
     const QString file = written(dir, "wrong-beside.xml", bytes);
     const QString review = dir.filePath(QStringLiteral("review.xml"));
-    const QStringList arguments{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+    const QStringList arguments = withReviewData(review, file);
     TestServer server;
     // Alone nothing records the try; with --homework its record does.
     for (const bool homework : {false, true}) {
@@ -2162,12 +2145,7 @@ TEST(AuthorSlipsProgram, AWrongTryBesideASlipLeavesItsPointsOutOfTheScoreAtOnce)
     ScriptedPlayer p(server, arguments);
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     EXPECT_EQ(scoreOf(p), QStringLiteral("1 of 2"));
-    QStringList boxes;
-    act(p, {{"op", "key"}, {"name", "S3"}, {"key", "End"}}, &boxes);
-    act(p, {{"op", "key"}, {"name", "S3"}, {"key", "Backspace"}}, &boxes);
-    act(p, {{"op", "key"}, {"name", "S3"}, {"text", "5"}}, &boxes);
-    act(p, {{"op", "advise"}});
-    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    const QStringList boxes = checked(p, "S3", "5", true);
     EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('|').toStdString();
     EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 2"));
     EXPECT_EQ(postedScore(p), QStringLiteral("1"));

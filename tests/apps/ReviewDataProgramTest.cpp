@@ -44,7 +44,7 @@ QString readText(const QString &Path)
 // A homework run of Example that keeps its work in Review.
 QStringList homeworkArgs(const QString &Review, const char *Example)
 {
-    return {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, Examples + QLatin1String(Example)};
+    return withReviewData(Review, Examples + QLatin1String(Example));
 }
 
 void quit(ScriptedPlayer &P)
@@ -215,13 +215,7 @@ void rightAndWrong(ScriptedPlayer &P)
 // is asked about every key).
 void mended(ScriptedPlayer &P, bool Advise = false)
 {
-    QStringList boxes;
-    act(P, {{"op", "key"}, {"name", "S2"}, {"key", "End"}}, &boxes);
-    act(P, {{"op", "key"}, {"name", "S2"}, {"key", "Backspace"}}, &boxes);
-    act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
-    if (Advise)
-        act(P, {{"op", "advise"}}, &boxes);
-    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    const QStringList boxes = checked(P, "S2", "4", Advise);
     EXPECT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
     EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('|').toStdString();
 }
@@ -254,7 +248,7 @@ TEST(ReviewDataProgram, ATryJudgedBeforeTheStudentLeftIsStillJudgedWhenItComesBa
     {
         SCOPED_TRACE("with --homework, left after the try and reopened");
         const QString review = dir.filePath(QStringLiteral("review.xml"));
-        const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        const QStringList args = withReviewData(review, file);
         TestServer server;
         {
             ScriptedPlayer p(server, args);

@@ -37,8 +37,7 @@ public:
         switch (Where) {
         case Path::Alone: FArguments = {file}; break;
         case Path::Reopened:
-            FArguments = {QStringLiteral("--homework"), QStringLiteral("--review-data"),
-                          FDir.filePath(QStringLiteral("review.xml")), file};
+            FArguments = withReviewData(FDir.filePath(QStringLiteral("review.xml")), file);
             break;
         case Path::HomeworkItem:
             homeworkWithFirstItem(FSite, Item);
@@ -232,29 +231,13 @@ QByteArray essayThenField(bool Socratic, bool Again)
                  : QStringLiteral(R"(<step name="One">%1</step>
       <step name="Two" newline="nextline">%2</step>)")
                        .arg(one, two);
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="%1"/>
-  <meta name="title" value="Essay then a field"/>
-  <objects>
-    <essay name="E1"/>
+    return problem(Socratic ? "socratic" : "exercise", "Essay then a field",
+                   QStringLiteral(R"(<essay name="E1"/>
     <field name="A1" rule="numeric"><solution><expr>20</expr></solution></field>
-    <field name="A2" rule="numeric"><solution><expr>30</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      %2
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller>%3</controller>
-</zyn>
-)")
-        .arg(Socratic ? QStringLiteral("socratic") : QStringLiteral("exercise"), steps,
-             Socratic ? QStringLiteral(R"(<display step="One"/>)")
-                      : QStringLiteral(R"(<display step="One"/><display step="Two"/>)"))
-        .toUtf8();
+    <field name="A2" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+                   steps,
+                   Socratic ? QStringLiteral(R"(<display step="One"/>)")
+                            : QStringLiteral(R"(<display step="One"/><display step="Two"/>)"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// What the slip tables of the player program share: a one-step exercise
-// made of the objects and the text of a slip, written to a file, and played
-// as the first item of the example homework or test from the local server,
-// with what the teacher received read back.
+// What the program tests of the player share: problem documents built of
+// their objects and steps (a one-step exercise made of the objects and the
+// text of a slip among them), written to a file, and played as the first
+// item of the example homework or test from the local server, with what
+// the teacher received read back; and an answer typed and checked.
 #pragma once
 
 #include "apps/ScriptedPlayer.h"
@@ -14,34 +15,128 @@
 
 namespace {
 
-// A one-step exercise placing Controls, with Objects.
-QByteArray document(const char *Objects, const char *Controls)
+// A problem of the type Type titled Title: Objects, the Steps of its one
+// window, and the controller's Shown.
+[[maybe_unused]] QByteArray problem(const char *Type, const char *Title, const QString &Objects,
+                                    const QString &Steps, const QString &Shown)
 {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE zyn SYSTEM "zyn.dtd">
 <zyn version="1.0">
-  <meta name="problemtype" value="exercise"/>
-  <meta name="title" value="An author's slip"/>
+  <meta name="problemtype" value="%1"/>
+  <meta name="title" value="%2"/>
   <objects>
-    <var name="A" type="int" format="#"><constraint><incl><expr>3</expr></incl></constraint></var>
-    %1
+    %3
   </objects>
   <windows>
     <window name="Main">
-      <step name="Ask">
-        <rvxml><document stringtags="1"><text>Answer: </text>%2</document></rvxml>
-      </step>
-      <step name="Done">
-        <rvxml><document stringtags="1"><text>Done.</text></document></rvxml>
-      </step>
+      %4
     </window>
   </windows>
   <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask"/><display step="Done"/></controller>
+  <controller>%5</controller>
 </zyn>
 )")
-        .arg(QLatin1String(Objects), QLatin1String(Controls))
+        .arg(QLatin1String(Type), QLatin1String(Title), Objects, Steps, Shown)
         .toUtf8();
+}
+
+// A one-step exercise placing Controls, with Objects.
+QByteArray document(const char *Objects, const char *Controls)
+{
+    return problem("exercise", "An author's slip",
+                   QStringLiteral(R"(<var name="A" type="int" format="#"><constraint><incl><expr>3</expr></incl></constraint></var>
+    %1)")
+                       .arg(QLatin1String(Objects)),
+                   QStringLiteral(R"(<step name="Ask">
+        <rvxml><document stringtags="1"><text>Answer: </text>%1</document></rvxml>
+      </step>
+      <step name="Done">
+        <rvxml><document stringtags="1"><text>Done.</text></document></rvxml>
+      </step>)")
+                       .arg(QLatin1String(Controls)),
+                   QStringLiteral(R"(<display step="Ask"/><display step="Done"/>)"));
+}
+
+// A socratic problem titled Title: Objects, and Steps followed by the step
+// "Done" ("Well done."), where a chain ends; the controller shows First.
+[[maybe_unused]] QByteArray socraticProblem(const char *Title, const QString &Objects, const QString &Steps,
+                                            const char *First)
+{
+    return problem("socratic", Title, Objects, Steps + QStringLiteral(R"(
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>)"),
+                   QStringLiteral(R"(<display step="%1"/>)").arg(QLatin1String(First)));
+}
+
+// What a problem of three socratic questions adds to them.
+struct ThreeQuestionsWith {
+    const char *Title = "Three questions";
+    // The hints of the first question and of the second.
+    const char *FirstHints = "", *SecondHints = "";
+    // More steps: after the first question, and after the third.
+    const char *AfterFirst = "", *Steps = "";
+    const char *Objects = "";
+};
+
+// Three socratic questions in turn, 2 x 3 (S1), 6 x 7 (S2) and 1 + 1 (S3),
+// each right answer going on to the next and the last to "Well done.".
+[[maybe_unused]] QByteArray threeQuestions(const ThreeQuestionsWith &With)
+{
+    return socraticProblem(
+        With.Title,
+        QStringLiteral(R"(<field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
+    <field name="S3" rule="numeric"><solution><expr>2</expr></solution></field>
+    %1)")
+            .arg(QLatin1String(With.Objects)),
+        QStringLiteral(R"(<step name="Ask1">
+        <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
+        <socratic navto="Ask2">%1</socratic>
+      </step>
+      %2
+      <step name="Ask2" newline="nextline">
+        <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
+        <socratic navto="Ask3">%3</socratic>
+      </step>
+      <step name="Ask3" newline="nextline">
+        <rvxml><document><text>1 + 1 = </text><control br="0">S3</control></document></rvxml>
+        <socratic navto="Done"/>
+      </step>
+      %4)")
+            .arg(QLatin1String(With.FirstHints), QLatin1String(With.AfterFirst), QLatin1String(With.SecondHints),
+                 QLatin1String(With.Steps)),
+        "Ask1");
+}
+
+// The arguments that play File with --homework, its review data in Review.
+[[maybe_unused]] QStringList withReviewData(const QString &Review, const QString &File)
+{
+    return {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, File};
+}
+
+[[maybe_unused]] QString state(ScriptedPlayer &P)
+{
+    return P.Get("ProblemState").toString();
+}
+
+// Text typed into the answer field Name in place of what it held, and
+// checked; the boxes. With Advise the page listens to the check's events:
+// it starts listening once the typing is done, since a page that listens
+// is asked about every key.
+[[maybe_unused]] QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text, bool Advise = false)
+{
+    QStringList boxes;
+    act(P, {{"op", "key"}, {"name", Name}, {"key", "End"}}, &boxes);
+    for (int i = 0; i < 3; ++i)
+        act(P, {{"op", "key"}, {"name", Name}, {"key", "Backspace"}}, &boxes);
+    act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
+    if (Advise)
+        act(P, {{"op", "advise"}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    return boxes;
 }
 
 // Bytes written to the file Name in Dir; its path.

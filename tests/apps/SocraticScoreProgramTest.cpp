@@ -13,7 +13,7 @@ namespace {
 // has the attributes Socratic; its solution step shows the product. With
 // Second, one more question follows (5 x 6, A2, two tries) whose solution
 // is a step of its own, worth 100.
-QByteArray socraticProblem(const char *Socratic, bool Second = false)
+QByteArray scoredByItsHints(const char *Socratic, bool Second = false)
 {
     const QString second = Second ? QStringLiteral(R"(
       <step name="Next" newline="nextline">
@@ -25,37 +25,19 @@ QByteArray socraticProblem(const char *Socratic, bool Second = false)
         <socratic/>
       </step>)")
                                   : QString();
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="Scored by its hints"/>
-  <objects>
-    <field name="A1" rule="numeric" maxtries="2"><solution><expr>42</expr></solution></field>
-    <field name="A2" rule="numeric" maxtries="2"><solution><expr>30</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Question">
+    return socraticProblem("Scored by its hints",
+                           QStringLiteral(R"(<field name="A1" rule="numeric" maxtries="2"><solution><expr>42</expr></solution></field>
+    <field name="A2" rule="numeric" maxtries="2"><solution><expr>30</expr></solution></field>)"),
+                           QStringLiteral(R"(<step name="Question">
         <rvxml><document><text>What is 6 &#215; 7? </text><control br="0">A1</control></document></rvxml>
         <socratic navto="%1" %2/>
       </step>
       <step name="Solution" newline="nextline">
         <rvxml><document><text>6 &#215; 7 = 42.</text></document></rvxml>
         <socratic/>
-      </step>%3
-      <step name="Done" newline="nextline">
-        <rvxml><document><text>Well done.</text></document></rvxml>
-        <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Question"/></controller>
-</zyn>
-)")
-        .arg(Second ? QStringLiteral("Next") : QStringLiteral("Done"), QLatin1String(Socratic), second)
-        .toUtf8();
+      </step>%3)")
+                               .arg(Second ? QStringLiteral("Next") : QStringLiteral("Done"), QLatin1String(Socratic), second),
+                           "Question");
 }
 
 // Types Text into the field Name in place of what it held and checks it;
@@ -128,21 +110,21 @@ TEST(SocraticScoreProgram, TheHintsLeaveOneScoreOnEveryPath)
         const char *Score, *Result, *Bar;
     };
     const Case cases[] = {
-        {"the solution taken at 100", socraticProblem(R"(solnstep="Solution" solnpts="100")"), solutionTaken, "",
+        {"the solution taken at 100", scoredByItsHints(R"(solnstep="Solution" solnpts="100")"), solutionTaken, "",
          "0 left, 0 of 1", "0", "0 Correct"},
-        {"the solution taken at 60", socraticProblem(R"(solnstep="Solution" solnpts="60")"), solutionTaken, "",
+        {"the solution taken at 60", scoredByItsHints(R"(solnstep="Solution" solnpts="60")"), solutionTaken, "",
          "40 left, 0.4 of 1", "0.4", "0 Correct"},
-        {"the solution taken at -20, read as 100", socraticProblem(R"(solnstep="Solution" solnpts="-20")"),
+        {"the solution taken at -20, read as 100", scoredByItsHints(R"(solnstep="Solution" solnpts="-20")"),
          solutionTaken, "Step Question solnpts: \"-20\" is less than 0; 100 is used", "0 left, 0 of 1", "0",
          "0 Correct"},
-        {"no solution step, solnpts 0: the correct answer shown costs nothing", socraticProblem(R"(solnpts="0")"),
+        {"no solution step, solnpts 0: the correct answer shown costs nothing", scoredByItsHints(R"(solnpts="0")"),
          [](ScriptedPlayer &P, QStringList &Boxes, bool Listen) {
              answer(P, "A1", "40", Boxes);
              answer(P, "A1", "41", Boxes, Listen);
          },
          "", "100 left, 1 of 1", "1", "1 Correct"},
         {"the first question right, the second's solution taken",
-         socraticProblem(R"(solnstep="Solution")", true),
+         scoredByItsHints(R"(solnstep="Solution")", true),
          [](ScriptedPlayer &P, QStringList &Boxes, bool Listen) {
              answer(P, "A1", "42", Boxes);
              answer(P, "A2", "31", Boxes);
@@ -163,9 +145,8 @@ TEST(SocraticScoreProgram, TheHintsLeaveOneScoreOnEveryPath)
         // file opened again.
         const QList<QPair<const char *, QStringList>> runs{
             {"alone", {file}},
-            {"with --homework", {QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file}},
-            {"reopened from its review data",
-             {QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file}}};
+            {"with --homework", withReviewData(review, file)},
+            {"reopened from its review data", withReviewData(review, file)}};
         for (const auto &[how, arguments] : runs) {
             SCOPED_TRACE(how);
             TestServer server;
@@ -218,17 +199,11 @@ TEST(SocraticScoreProgram, APointMissedBeforeAHintMovesAgainWhenItsQuestionIsAsk
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
-        const QByteArray bytes = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="A point after a hint"/>
-  <objects>%1
-    <field name="HINT" rule="numeric"><solution><expr>5</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Q1">
+        const QByteArray bytes = problem("socratic", "A point after a hint",
+                                         QStringLiteral(R"(%1
+    <field name="HINT" rule="numeric"><solution><expr>5</expr></solution></field>)")
+                                             .arg(QLatin1String(c.Objects)),
+                                         QStringLiteral(R"(<step name="Q1">
         <rvxml><document><control>G</control><text>The point: </text><control br="0">C</control></document></rvxml>
         <socratic navto="Done"><hint text="Half of ten" summary="Half" nav="Half" points="20"/></socratic>
       </step>
@@ -239,15 +214,8 @@ TEST(SocraticScoreProgram, APointMissedBeforeAHintMovesAgainWhenItsQuestionIsAsk
       <step name="Done" newline="nextline">
         <rvxml><document><text>Done.</text></document></rvxml>
         <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Q1"/></controller>
-</zyn>
-)")
-                                    .arg(QLatin1String(c.Objects))
-                                    .toUtf8();
+      </step>)"),
+                                         QStringLiteral(R"(<display step="Q1"/>)"));
         QTemporaryDir dir;
         const QString file = written(dir, "point-after-hint.xml", bytes);
         const QString review = dir.filePath(QStringLiteral("review.xml"));
@@ -308,7 +276,7 @@ TEST(SocraticScoreProgram, APointMissedBeforeAHintMovesAgainWhenItsQuestionIsAsk
             act(p, {{"op", "quit"}});
             EXPECT_EQ(p.Finish(), 0);
         }
-        const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        const QStringList homework = withReviewData(review, file);
         {
             SCOPED_TRACE("with --homework, left in the hint's question");
             ScriptedPlayer p(server, homework);

@@ -16,130 +16,44 @@ namespace {
 // Hints are its hints, Steps more steps of the window.
 QByteArray socratic(const char *Hints, const char *Steps = "")
 {
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="Back to the question"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>42</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask">
+    return socraticProblem("Back to the question",
+                           QStringLiteral(R"(<field name="S1" rule="numeric"><solution><expr>42</expr></solution></field>)"),
+                           QStringLiteral(R"(<step name="Ask">
         <rvxml><document><text>6 x 7 = </text><control br="0">S1</control></document></rvxml>
         <socratic navto="Done">%1</socratic>
       </step>
-      %2
-      <step name="Done" newline="nextline">
-        <rvxml><document><text>Well done.</text></document></rvxml>
-        <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask"/></controller>
-</zyn>
-)")
-        .arg(QLatin1String(Hints), QLatin1String(Steps))
-        .toUtf8();
+      %2)")
+                               .arg(QLatin1String(Hints), QLatin1String(Steps)),
+                           "Ask");
 }
 
-// Three socratic questions in turn, 2 x 3, 6 x 7 and 1 + 1, each right
-// answer going on to the next and the last to "Well done."; First and Second
-// are the hints of the first two, Steps more steps of the window and
-// Objects more objects.
-QByteArray threeQuestions(const char *First, const char *Second, const char *Steps = "", const char *Objects = "")
-{
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="Three questions"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
-    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
-    <field name="S3" rule="numeric"><solution><expr>2</expr></solution></field>
-    %4
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask1">
-        <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
-        <socratic navto="Ask2">%1</socratic>
-      </step>
-      <step name="Ask2" newline="nextline">
-        <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
-        <socratic navto="Ask3">%2</socratic>
-      </step>
-      <step name="Ask3" newline="nextline">
-        <rvxml><document><text>1 + 1 = </text><control br="0">S3</control></document></rvxml>
-        <socratic navto="Done"/>
-      </step>
-      %3
-      <step name="Done" newline="nextline">
-        <rvxml><document><text>Well done.</text></document></rvxml>
-        <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask1"/></controller>
-</zyn>
-)")
-        .arg(QLatin1String(First), QLatin1String(Second), QLatin1String(Steps), QLatin1String(Objects))
-        .toUtf8();
-}
+// Three questions whose second one's hint asks 6 x 5 (S4) on the way, a
+// step whose navto leads back to the second.
+const QByteArray SmallerNumbers =
+    threeQuestions({.SecondHints = R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
+                    .Steps = R"(<step name="Sub" newline="nextline">
+        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
+        <socratic navto="Ask2"/>
+      </step>)",
+                    .Objects = R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"});
 
 // A guided question, 1 + 2, with Detour on its step, Steps more steps, and
 // the controller's Shown steps before "End".
 QByteArray guided(const char *Detour, const char *Steps, const char *Shown)
 {
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="guided"/>
-  <meta name="title" value="A detour"/>
-  <objects>
-    <field name="A1" rule="numeric"><solution><expr>3</expr></solution></field>
-    <field name="A2" rule="numeric"><solution><expr>4</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask">
+    return problem("guided", "A detour",
+                   QStringLiteral(R"(<field name="A1" rule="numeric"><solution><expr>3</expr></solution></field>
+    <field name="A2" rule="numeric"><solution><expr>4</expr></solution></field>)"),
+                   QStringLiteral(R"(<step name="Ask">
         <rvxml><document><text>1 + 2 = </text><control br="0">A1</control></document></rvxml>
         %1
       </step>
       %2
       <step name="End">
         <rvxml><document><text>The end.</text></document></rvxml>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller>%3<display step="End"/></controller>
-</zyn>
-)")
-        .arg(QLatin1String(Detour), QLatin1String(Steps), QLatin1String(Shown))
-        .toUtf8();
-}
-
-QString state(ScriptedPlayer &P)
-{
-    return P.Get("ProblemState").toString();
-}
-
-// Types Text into the answer field Name, emptied first, and checks it; the
-// boxes the check opened.
-QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text)
-{
-    QStringList boxes;
-    act(P, {{"op", "key"}, {"name", Name}, {"key", "End"}}, &boxes);
-    for (int i = 0; i < 3; ++i)
-        act(P, {{"op", "key"}, {"name", Name}, {"key", "Backspace"}}, &boxes);
-    act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
-    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-    return boxes;
+      </step>)")
+                       .arg(QLatin1String(Detour), QLatin1String(Steps)),
+                   QLatin1String(Shown) + QLatin1String(R"(<display step="End"/>)"));
 }
 
 // The box a check opens, answered with Button (none: its default); its
@@ -207,6 +121,25 @@ void askedAgain(ScriptedPlayer &P, const char *Name, const char *Right)
 void answeredAgain(ScriptedPlayer &P)
 {
     askedAgain(P, "S1", "42");
+    EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+}
+
+// In SmallerNumbers: the first question right, the second missed twice and
+// its hint taken, and the hint's question answered.
+void throughTheHintsQuestion(ScriptedPlayer &P)
+{
+    answeredRight(P, "S1", "6");
+    missedTwiceThenTheHint(P, "S2");
+    ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+    answeredRight(P, "S4", "30");
+}
+
+// The second question asked again and answered, then the third.
+void secondAgainThenTheThird(ScriptedPlayer &P)
+{
+    askedAgain(P, "S2", "42");
+    ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+    answeredRight(P, "S3", "2");
     EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
 }
 
@@ -347,25 +280,10 @@ TEST(SocraticSlipsProgram, AHintThatLeadsBackToTheQuestionAsksItAgain)
         // The hint asks a question of its own on the way, whose navto leads
         // back: the question is asked again, on the page once.
         {"a hint's question whose navto goes back to the question",
-         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
-                        R"(<step name="Sub" newline="nextline">
-        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
-        <socratic navto="Ask2"/>
-      </step>)",
-                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         SmallerNumbers,
          {},
-         [](ScriptedPlayer &P) {
-             answeredRight(P, "S1", "6");
-             missedTwiceThenTheHint(P, "S2");
-             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
-             answeredRight(P, "S4", "30");
-         },
-         [](ScriptedPlayer &P) {
-             askedAgain(P, "S2", "42");
-             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
-             answeredRight(P, "S3", "2");
-             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
-         },
+         throughTheHintsQuestion,
+         secondAgainThenTheThird,
          {QStringLiteral("Smaller (0 points)"), QStringLiteral("6 x 5 = "), QStringLiteral("Well done.")},
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
          "&item=1&correct=0&",
@@ -376,27 +294,14 @@ TEST(SocraticSlipsProgram, AHintThatLeadsBackToTheQuestionAsksItAgain)
         // stands as it was answered and is not asked a second time; the
         // chain leads back to the question again.
         {"the same hint taken twice, its question answered the first time",
-         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
-                        R"(<step name="Sub" newline="nextline">
-        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
-        <socratic navto="Ask2"/>
-      </step>)",
-                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         SmallerNumbers,
          {},
-         [](ScriptedPlayer &P) {
-             answeredRight(P, "S1", "6");
-             missedTwiceThenTheHint(P, "S2");
-             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
-             answeredRight(P, "S4", "30");
-         },
+         throughTheHintsQuestion,
          [](ScriptedPlayer &P) {
              missedTwiceThenTheHint(P, "S2");
              EXPECT_EQ(P.Result({{"op", "controls"}, {"name", "S4"}}).toArray().size(), 1);
              EXPECT_EQ(widgetText(P, "S4"), QStringLiteral("30"));
-             askedAgain(P, "S2", "42");
-             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
-             answeredRight(P, "S3", "2");
-             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+             secondAgainThenTheThird(P);
          },
          {QStringLiteral("Smaller (0 points)"), QStringLiteral("Well done.")},
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
@@ -427,15 +332,12 @@ TEST(SocraticSlipsProgram, AHintThatLeadsToAnEarlierQuestionAsksItsOwnAgain)
     const auto toTheEnd = [](ScriptedPlayer &P) {
         EXPECT_EQ(P.Result({{"op", "controls"}, {"name", "S1"}}).toArray().size(), 1);
         EXPECT_EQ(widgetText(P, "S1"), QStringLiteral("6"));
-        askedAgain(P, "S2", "42");
-        ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
-        answeredRight(P, "S3", "2");
-        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+        secondAgainThenTheThird(P);
     };
     const QStringList once{QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = "), QStringLiteral("1 + 1 = ")};
     const std::vector<Case> cases{
         {"a hint whose step is a question answered before",
-         threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"),
+         threeQuestions({.SecondHints = R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"}),
          {QStringLiteral(
              "Step Ask2 hint 1 nav: \"Ask1\" is a question asked before Ask2: the hint leads back to Ask2")},
          toTheHint,
@@ -446,11 +348,11 @@ TEST(SocraticSlipsProgram, AHintThatLeadsToAnEarlierQuestionAsksItsOwnAgain)
          socraticAsTestItem,
          once},
         {"a hint whose chain goes on to a question answered before",
-         threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Back" points="0"/>)",
-                        R"(<step name="Back" newline="nextline">
+         threeQuestions({.SecondHints = R"(<hint text="Go back" summary="Back" nav="Back" points="0"/>)",
+                         .Steps = R"(<step name="Back" newline="nextline">
         <rvxml><document><text>Six sevens.</text></document></rvxml>
         <socratic navto="Ask1"/>
-      </step>)"),
+      </step>)"}),
          {QStringLiteral("Step Back navto: \"Ask1\" is a question asked before Ask2: the chain leads back to Ask2")},
          toTheHint,
          toTheEnd,
@@ -460,7 +362,7 @@ TEST(SocraticSlipsProgram, AHintThatLeadsToAnEarlierQuestionAsksItsOwnAgain)
          socraticAsTestItem,
          once},
         {"a hint that leads past the next question",
-         threeQuestions(R"(<hint text="Skip" summary="Skip" nav="Ask3" points="0"/>)", ""),
+         threeQuestions({.FirstHints = R"(<hint text="Skip" summary="Skip" nav="Ask3" points="0"/>)"}),
          {QStringLiteral("Step Ask1 hint 1 nav: \"Ask3\" is a question asked after Ask2: a student who takes this way "
                          "is never asked Ask2")},
          [](ScriptedPlayer &P) { missedTwiceThenTheHint(P, "S1"); },
@@ -487,33 +389,19 @@ TEST(SocraticSlipsProgram, AHintThatLeadsToAnEarlierQuestionAsksItsOwnAgain)
 TEST(SocraticSlipsProgram, AQuestionTheControllerListsThatNoWayReachesIsTold)
 {
     const auto twoListed = [](const char *NavTo) {
-        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="Two listed"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
-    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask1">
+        return problem("socratic", "Two listed",
+                       QStringLiteral(R"(<field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>)"),
+                       QStringLiteral(R"(<step name="Ask1">
         <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
         <socratic%1/>
       </step>
       <step name="Ask2" newline="nextline">
         <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
         <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask1"/><display step="Ask2"/></controller>
-</zyn>
-)")
-            .arg(QLatin1String(NavTo))
-            .toUtf8();
+      </step>)")
+                           .arg(QLatin1String(NavTo)),
+                       QStringLiteral(R"(<display step="Ask1"/><display step="Ask2"/>)"));
     };
     const auto neverAsked = [](ScriptedPlayer &P) {
         EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
@@ -663,31 +551,17 @@ TEST(SocraticSlipsProgram, ADetourKeepsTheQuestionItWouldHelpWith)
 TEST(SocraticSlipsProgram, APopupStepWithNothingToShowIsToldAndNotPlaced)
 {
     const auto exercise = [](const char *Popup) {
-        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="exercise"/>
-  <meta name="title" value="An empty popup"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
-    %1
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask">
+        return problem("exercise", "An empty popup",
+                       QStringLiteral(R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+    %1)")
+                           .arg(QLatin1String(Popup)),
+                       QStringLiteral(R"(<step name="Ask">
         <rvxml><document><text>1 + 2 = </text><control br="0">S1</control><control br="0">PS1</control></document></rvxml>
       </step>
       <step name="Done">
         <rvxml><document><text>Done.</text></document></rvxml>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask"/><display step="Done"/></controller>
-</zyn>
-)")
-            .arg(QLatin1String(Popup))
-            .toUtf8();
+      </step>)"),
+                       QStringLiteral(R"(<display step="Ask"/><display step="Done"/>)"));
     };
     // The popup is clicked where it has room on the page: nothing opens.
     const auto clicked = [](ScriptedPlayer &P) {
@@ -733,19 +607,14 @@ TEST(SocraticSlipsProgram, APrintShowsTheEarlierQuestionOnce)
     };
     const std::vector<PrintCase> cases{
         {"a hint that leads to the question before",
-         threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"),
+         threeQuestions({.SecondHints = R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"}),
          [](ScriptedPlayer &P) {
              answeredRight(P, "S1", "6");
              missedTwiceThenTheHint(P, "S2");
          },
          {"2x3=", "6x7=", "Back(0points)"}},
         {"a hint's question whose navto goes back to the question",
-         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
-                        R"(<step name="Sub" newline="nextline">
-        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
-        <socratic navto="Ask2"/>
-      </step>)",
-                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         SmallerNumbers,
          [](ScriptedPlayer &P) {
              answeredRight(P, "S1", "6");
              missedTwiceThenTheHint(P, "S2");
@@ -753,12 +622,7 @@ TEST(SocraticSlipsProgram, APrintShowsTheEarlierQuestionOnce)
          },
          {"2x3=", "6x7=", "6x5=", "Smaller(0points)"}},
         {"the same hint taken twice, its question answered the first time",
-         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
-                        R"(<step name="Sub" newline="nextline">
-        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
-        <socratic navto="Ask2"/>
-      </step>)",
-                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         SmallerNumbers,
          [](ScriptedPlayer &P) {
              answeredRight(P, "S1", "6");
              missedTwiceThenTheHint(P, "S2");

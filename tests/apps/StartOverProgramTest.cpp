@@ -2,10 +2,9 @@
 // by the page's StartOver call, for every kind of answer: what the student
 // gave is gone from the page and the review data, as at a fresh start, and
 // the next check is the first try. Played through the script channel.
-#include "apps/ScriptedPlayer.h"
+#include "apps/SlipPlay.h"
 
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <functional>
 
@@ -13,30 +12,17 @@ namespace {
 
 // A one-step exercise placing Controls beside the answer field S1 (right:
 // 3), with Objects.
-QByteArray document(const char *Objects, const char *Controls)
+QByteArray besideS1(const char *Objects, const char *Controls)
 {
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="exercise"/>
-  <meta name="title" value="Start over"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
-    %1
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask">
-        <rvxml><document stringtags="1"><text>Three: </text><control br="0">S1</control>%2</document></rvxml>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask"/></controller>
-</zyn>
-)")
-        .arg(QLatin1String(Objects), QLatin1String(Controls))
-        .toUtf8();
+    return problem("exercise", "Start over",
+                   QStringLiteral(R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+    %1)")
+                       .arg(QLatin1String(Objects)),
+                   QStringLiteral(R"(<step name="Ask">
+        <rvxml><document stringtags="1"><text>Three: </text><control br="0">S1</control>%1</document></rvxml>
+      </step>)")
+                       .arg(QLatin1String(Controls)),
+                   QStringLiteral(R"(<display step="Ask"/>)"));
 }
 
 // The named control as the channel lists it (empty when it is not).
@@ -139,12 +125,7 @@ TEST(StartOverProgram, EveryKindOfAnswerIsGoneAsAtAFreshStartByTheButtonAndByThe
     QTemporaryDir dir;
     TestServer server;
     for (const Case &c : cases) {
-        const QString file = dir.filePath(QStringLiteral("start-over.xml"));
-        {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(document(c.Objects.c_str(), c.Controls));
-        }
+        const QString file = written(dir, "start-over.xml", besideS1(c.Objects.c_str(), c.Controls));
         for (const bool byButton : {true, false}) {
             SCOPED_TRACE(std::string(c.Kind) + (byButton ? ", the Start Over button" : ", the page's StartOver"));
             ScriptedPlayer p(server, {file});
@@ -183,27 +164,17 @@ TEST(StartOverProgram, EveryKindOfAnswerIsGoneAsAtAFreshStartByTheButtonAndByThe
 namespace {
 
 // Three steps, one answer field each (right: 1, 2 and 3).
-const QByteArray ThreeSteps = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="exercise"/>
-  <meta name="title" value="Three steps"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>
+QByteArray threeSteps()
+{
+    return problem("exercise", "Three steps",
+                   QStringLiteral(R"(<field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>
     <field name="S2" rule="numeric"><solution><expr>2</expr></solution></field>
-    <field name="S3" rule="numeric"><solution><expr>3</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="One"><rvxml><document stringtags="1"><text>One: </text><control br="0">S1</control></document></rvxml></step>
+    <field name="S3" rule="numeric"><solution><expr>3</expr></solution></field>)"),
+                   QStringLiteral(R"(<step name="One"><rvxml><document stringtags="1"><text>One: </text><control br="0">S1</control></document></rvxml></step>
       <step name="Two"><rvxml><document stringtags="1"><text>Two: </text><control br="0">S2</control></document></rvxml></step>
-      <step name="Three"><rvxml><document stringtags="1"><text>Three: </text><control br="0">S3</control></document></rvxml></step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="One"/><display step="Two"/><display step="Three"/></controller>
-</zyn>
-)";
+      <step name="Three"><rvxml><document stringtags="1"><text>Three: </text><control br="0">S3</control></document></rvxml></step>)"),
+                   QStringLiteral(R"(<display step="One"/><display step="Two"/><display step="Three"/>)"));
+}
 
 // The channel's score: what was earned of the total, and each object's
 // score.
@@ -235,66 +206,15 @@ void startOver(ScriptedPlayer &P, bool ByButton)
 // Three socratic questions in turn, 2 x 3 (S1), 6 x 7 (S2) and 1 + 1 (S3),
 // two tries each. The first offers a hint of 20 points whose step asks
 // 2 + 1 (S4) and leads back to it.
-const char *const ThreeQuestions = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="socratic"/>
-  <meta name="title" value="Started over"/>
-  <objects>
-    <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
-    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
-    <field name="S3" rule="numeric"><solution><expr>2</expr></solution></field>
-    <field name="S4" rule="numeric"><solution><expr>3</expr></solution></field>
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask1">
-        <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
-        <socratic navto="Ask2"><hint text="Smaller numbers" summary="Smaller" nav="Sub" points="20"/></socratic>
-      </step>
-      <step name="Sub" newline="nextline">
+QByteArray startedOver()
+{
+    return threeQuestions({.Title = "Started over",
+                           .FirstHints = R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="20"/>)",
+                           .AfterFirst = R"(<step name="Sub" newline="nextline">
         <rvxml><document><text>2 + 1 = </text><control br="0">S4</control></document></rvxml>
         <socratic navto="Ask1"/>
-      </step>
-      <step name="Ask2" newline="nextline">
-        <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
-        <socratic navto="Ask3"/>
-      </step>
-      <step name="Ask3" newline="nextline">
-        <rvxml><document><text>1 + 1 = </text><control br="0">S3</control></document></rvxml>
-        <socratic navto="Done"/>
-      </step>
-      <step name="Done" newline="nextline">
-        <rvxml><document><text>Well done.</text></document></rvxml>
-        <socratic/>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask1"/></controller>
-</zyn>
-)";
-
-// Text typed into the answer field Name in place of what it held, and
-// checked; the boxes. With Advise the page listens to the check's events:
-// it starts listening once the typing is done, since a page that listens
-// is asked about every key.
-QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text, bool Advise = false)
-{
-    QStringList boxes;
-    act(P, {{"op", "key"}, {"name", Name}, {"key", "End"}}, &boxes);
-    for (int i = 0; i < 3; ++i)
-        act(P, {{"op", "key"}, {"name", Name}, {"key", "Backspace"}}, &boxes);
-    act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
-    if (Advise)
-        act(P, {{"op", "advise"}}, &boxes);
-    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-    return boxes;
-}
-
-QString state(ScriptedPlayer &P)
-{
-    return P.Get("ProblemState").toString();
+      </step>)",
+                           .Objects = R"(<field name="S4" rule="numeric"><solution><expr>3</expr></solution></field>)"});
 }
 
 QString pageText(ScriptedPlayer &P)
@@ -343,17 +263,12 @@ void startedOverToTheFirstQuestion(ScriptedPlayer &P)
 TEST(StartOverProgram, TheScoreFollowsStartOverFromALaterStep)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("three.xml"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ThreeSteps);
-    }
+    const QString file = written(dir, "three.xml", threeSteps());
     TestServer server;
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "the Start Over button" : "the page's StartOver");
         const QString review = dir.filePath(QStringLiteral("review-%1.xml").arg(byButton));
-        const QStringList arguments{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        const QStringList arguments = withReviewData(review, file);
         QString live;
         {
             ScriptedPlayer p(server, arguments);
@@ -469,12 +384,7 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
          "80", "0.8"},
     };
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("socratic.xml"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ThreeQuestions);
-    }
+    const QString file = written(dir, "socratic.xml", startedOver());
     // The first question answered again after the start over: the second
     // is asked, empty, and the third is not on the page yet.
     const auto atTheSecond = [](ScriptedPlayer &P) {
@@ -509,7 +419,7 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
         }
         const QString review = dir.filePath(QStringLiteral("review.xml"));
         QFile::remove(review);
-        const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        const QStringList homework = withReviewData(review, file);
         {
             SCOPED_TRACE("with --homework, left after the start over");
             ScriptedPlayer p(server, homework);
@@ -537,19 +447,9 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
         {
             SCOPED_TRACE("as a homework item");
             QTemporaryDir site;
-            QDir root(site.path());
-            root.mkpath(QStringLiteral("course"));
-            const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
-            for (const QString &f : examples.entryList(QDir::Files))
-                QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
-            QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
-            QFile::copy(file, root.filePath(QStringLiteral("course/hw1.xml")));
+            homeworkWithFirstItem(site, startedOver());
             TestServer hw(site.path());
-            for (int i = 1; i <= 3; ++i)
-                hw.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
-                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
-            hw.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
-            hw.Results(QStringLiteral("/course/submit"));
+            routeHomework(hw);
             ScriptedPlayer p(hw, {QStringLiteral("--page"), hw.Url(QStringLiteral("/course/homework.html"))});
             ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
             c.ToStartOver(p);
@@ -557,9 +457,9 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
             atTheSecond(p);
             toTheEnd(p, false);
             EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
-            const QList<QJsonObject> posts = hw.Requests(QStringLiteral("/course/submit"));
+            const QStringList posts = homeworkPosts(hw);
             ASSERT_FALSE(posts.isEmpty());
-            const QString last = QUrl::fromPercentEncoding(posts.last().value("body").toString().toUtf8());
+            const QString &last = posts.last();
             EXPECT_TRUE(last.contains(QStringLiteral("&result=%1&").arg(QLatin1String(c.Result)))
                         || last.startsWith(QStringLiteral("result=%1&").arg(QLatin1String(c.Result))))
                 << last.toStdString();
@@ -576,14 +476,9 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
 TEST(StartOverProgram, AHintTakenAgainAfterStartOverStaysChargedWhenReopenedInItsQuestion)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("socratic.xml"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ThreeQuestions);
-    }
+    const QString file = written(dir, "socratic.xml", startedOver());
     const QString review = dir.filePath(QStringLiteral("review.xml"));
-    const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+    const QStringList homework = withReviewData(review, file);
     TestServer server;
     {
         ScriptedPlayer p(server, homework);

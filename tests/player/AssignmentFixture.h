@@ -127,6 +127,17 @@ struct Assignment {
                 result.append(e);
         return result;
     }
+    // The control the page shows for the object Name itself (none: null).
+    QWidget *controlOf(const char *Name)
+    {
+        TZynProblem *p = control->Problem();
+        for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
+            TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
+            if (info->Object && info->Kind.isEmpty() && info->Object->Name() == QLatin1String(Name))
+                return info->Control.data();
+        }
+        return nullptr;
+    }
     void type(int Field, const QString &Text)
     {
         const QList<TZynEqEditorField *> f = fields();

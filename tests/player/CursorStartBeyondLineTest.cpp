@@ -33,24 +33,12 @@ TZynNumberLineCursor *cursorOf(Assignment &A)
 // The line on the page and the box beside the text that shows the value.
 QWidget *lineOf(Assignment &A)
 {
-    TZynProblem *p = A.control->Problem();
-    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
-        if (info->Object && info->Kind.isEmpty() && info->Object->Name() == QLatin1String("G"))
-            return info->Control.data();
-    }
-    return nullptr;
+    return A.controlOf("G");
 }
 
 TZynNumberLineEdit *boxOf(Assignment &A)
 {
-    TZynProblem *p = A.control->Problem();
-    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
-        if (info->Object && info->Kind.isEmpty() && info->Object->Name() == QLatin1String("NC1"))
-            return dynamic_cast<TZynNumberLineEdit *>(info->Control.data());
-    }
-    return nullptr;
+    return dynamic_cast<TZynNumberLineEdit *>(A.controlOf("NC1"));
 }
 
 struct Case {
@@ -126,12 +114,7 @@ TEST(CursorStartBeyondLine, IsToldAndTheKeysBringThePointOntoTheLineAndItsAnswer
 
             moveToFive(h, c);
             QStringList boxes;
-            h.keepBoxes(boxes);
-            h.check();
-            ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_FALSE(boxes[0].contains(QLatin1String("Sorry"))) << boxes[0].toStdString();
-            EXPECT_EQ(h.control->Problem()->GetEarnedPoints(), 1);
+            ASSERT_NO_FATAL_FAILURE(h.checkedRight(boxes));
             const QString data = h.last("data");
             EXPECT_TRUE(data.contains(QLatin1String("value=\"5\""))) << data.toStdString();
             if (as == PlayedAs::Homework) {

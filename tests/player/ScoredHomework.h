@@ -121,6 +121,17 @@ struct ScoredHomework : Assignment {
             return w.Result();
         };
     }
+    // Check Answer on an answer that is right: the problem complete, one box
+    // (kept in Boxes) that says nothing of "Sorry", and its one point earned.
+    void checkedRight(QStringList &Boxes)
+    {
+        keepBoxes(Boxes);
+        check();
+        ASSERT_EQ(control->Problem()->Run().State, complete) << Boxes.join('\n').toStdString();
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_FALSE(Boxes[0].contains(QLatin1String("Sorry"))) << Boxes[0].toStdString();
+        EXPECT_EQ(control->Problem()->GetEarnedPoints(), 1);
+    }
     // The score the last OnResultsPosted handed on.
     QString event()
     {

@@ -7,7 +7,6 @@
 // moved, so the item opened again from them is as it was. Played alone, as a
 // homework item and as a test item against the local test server, on an XY
 // graph and on a number line.
-#include "engine/ZynControlInfo.h"
 #include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraphControl.h"
@@ -54,22 +53,10 @@ QByteArray BesideAField(const Kind &K)
                                      "<text> profit? </text><control br=\"0\">A2</control>"});
 }
 
-// The on-page graph of the cursor.
-QWidget *graphOf(Assignment &A)
-{
-    TZynProblem *p = A.control->Problem();
-    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
-        if (info->Object && info->Kind.isEmpty() && info->Object->Name() == QLatin1String("G"))
-            return info->Control.data();
-    }
-    return nullptr;
-}
-
 // The student moves the point away with a key on its graph and back.
 void moveAwayAndBack(Assignment &A, const Kind &K)
 {
-    QWidget *graph = graphOf(A);
+    QWidget *graph = A.controlOf("G");
     ASSERT_NE(graph, nullptr);
     graph->setFocus();
     QTest::keyClick(graph, K.Away);
@@ -147,14 +134,9 @@ TEST(UntouchedCursor, ACursorNeverMovedWaitsForAMove)
             moveAwayAndBack(h, k);
             EXPECT_TRUE(moved(h));
             EXPECT_TRUE(h.panel().btnStartOver->isEnabled());
-            QStringList boxes;
-            h.keepBoxes(boxes);
-            h.check();
-            ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
             // One box, the praise of a right answer.
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_FALSE(boxes[0].contains(QLatin1String("Sorry"))) << boxes[0].toStdString();
-            EXPECT_EQ(h.control->Problem()->GetEarnedPoints(), 1);
+            QStringList boxes;
+            ASSERT_NO_FATAL_FAILURE(h.checkedRight(boxes));
             EXPECT_TRUE(h.last("data").contains(QLatin1String(k.Saved))) << h.last("data").toStdString();
             if (as == PlayedAs::Homework) {
                 EXPECT_EQ(h.last("result"), QStringLiteral("1")) << h.posts().join('\n').toStdString();
