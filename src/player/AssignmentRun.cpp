@@ -856,9 +856,10 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
             set("initialvalues", QStringLiteral("1"));
         set("state", state);
     } else if (ListTest()) {
-        if (!LeftForTeacher.isEmpty()) {
+        if (!LeftForTeacher.isEmpty() && Code >= 0) {
             // Nothing of it can be graded here (an author's slip): no credit
-            // and no verdict; the item is left for the teacher.
+            // and no verdict; the item is left for the teacher. One the
+            // student never touched is posted as not attempted, as any other.
             Code = 0;
             Score = 0;
         } else if (const std::optional<double> share = Code >= 0 ? EarnedShare(Sender) : std::nullopt) {

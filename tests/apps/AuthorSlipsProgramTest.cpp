@@ -1693,6 +1693,29 @@ TEST(AuthorSlipsProgram, AStepThatAsksNothingOrDetoursToItselfLeavesTheStudentAW
     }
 }
 
+// A test item whose every answer is an author's slip is left for the
+// teacher: handed in with work typed, it posts 0 (no credit and no verdict);
+// never touched, it posts -1 (not attempted), as any untouched item does.
+TEST(AuthorSlipsProgram, ATestItemNothingCanGradeIsNotAttemptedUntilItIsTouched)
+{
+    const QByteArray item = document(R"(<field name="S1" rule="numeric"/><field name="S2" rule="numeric"/>)",
+                                     R"(<control br="0">S1</control><control br="0">S2</control>)");
+    const struct {
+        const char *What;
+        std::function<void(ScriptedPlayer &)> Play;
+        const char *Record;
+    } cases[] = {
+        {"never touched", [](ScriptedPlayer &) {}, "&item=1&correct=-1&"},
+        {"typed into", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "S1"}, {"text", "5"}}); },
+         "&item=1&correct=0&"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const TestItemPlay played = playTestItem(item, c.Play);
+        EXPECT_TRUE(played.Record.contains(QLatin1String(c.Record))) << played.Record.toStdString();
+    }
+}
+
 // A collection whose variable is an author's slip shows nothing, as the
 // guide says, rather than an error the student cannot act on.
 TEST(AuthorSlipsProgram, ACollectionThatCanChooseNothingShowsNothing)
