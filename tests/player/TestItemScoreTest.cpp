@@ -197,29 +197,29 @@ TEST(TestItemScore, AnItemWithNothingToGradeIsLeftForTheTeacher)
 // but nothing on it was (or can be) answered: the strip does not mark it
 // answered, it is not counted completed, and the hand-in asks only about
 // the items that can still be completed. The same holds for an answer that
-// cannot be checked, left blank: posted 0, yet not done; that item is
-// incomplete in the summary too, as the hand-in asked about it.
+// cannot be checked, left blank: posted as not attempted (-1), not done;
+// that item is incomplete in the summary too, as the hand-in asked about it.
 TEST(TestItemScore, AnItemThatCannotBeATestItemKeepsSubmitTestAndIsNeverCompleted)
 {
     struct Case {
         const char *Name;
         QByteArray Document;
         const char *Incomplete;
-        const char *Ungraded, *IncompleteCount;
+        const char *Ungraded, *IncompleteCount, *Posted;
     };
     const Case cases[] = {
         {"a socratic problem", Example("socratic-multiplication.xml"),
-         "You still have 2 incomplete questions.  Are you sure you want to submit your test?", "1", "2"},
+         "You still have 2 incomplete questions.  Are you sure you want to submit your test?", "1", "2", "0"},
         {"its only answer cannot be checked, left blank",
          Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
-         "You still have 3 incomplete questions.  Are you sure you want to submit your test?", "0", "3"},
+         "You still have 3 incomplete questions.  Are you sure you want to submit your test?", "0", "3", "-1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         ScoredTest t(c.Document);
         EXPECT_FALSE(t.panel().btnSubmitTest->isHidden());
         t.go(1);
-        EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("0")) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.posted(1, "correct"), QLatin1String(c.Posted)) << t.posts().join('\n').toStdString();
         EXPECT_EQ(t.panel().lblCompleted->text(), QStringLiteral("0 of 3 completed"));
         EXPECT_EQ(t.panel().Navigator()->GetButton(0)->GetState(), TNavButton::Plain);
         t.go(0);
@@ -272,7 +272,9 @@ TEST(TestItemScore, HandInAndSummaryCountIncompleteAlike)
         t.go(0);
         t.prompt.texts.clear();
         ASSERT_TRUE(t.handIn());
-        EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("0")) << t.posts().join('\n').toStdString();
+        // Left blank it was not attempted; answered, it is left for the teacher.
+        EXPECT_EQ(t.posted(1, "correct"), c.Answered ? QStringLiteral("0") : QStringLiteral("-1"))
+            << t.posts().join('\n').toStdString();
         EXPECT_EQ(t.prompt.texts, QStringList{QLatin1String(c.Asked)});
         EXPECT_EQ(t.summary().fldIncomplete->text(), QLatin1String(c.Incomplete));
         EXPECT_EQ(t.summary().fldUngraded->text(), QLatin1String(c.Ungraded));
