@@ -10,6 +10,7 @@
 
 #include "engine/ZynElement.h"
 #include "engine/ZynObjectAccess.h"
+#include "engine/ZynProblemTypes.h"
 
 #include <QString>
 #include <functional>
@@ -231,6 +232,23 @@ public:
     // graded answer with the review value it has now: checking again would
     // tell nothing new.
     bool CheckedUnchanged();
+    // A step reopened with tries used: what its kept answers were judged
+    // stands (each answer's score). When they are the ones the last try
+    // judged (Checked), checking them again unchanged uses no try, as before
+    // the player was closed.
+    void JudgeKeptAnswers(bool Checked);
+    // The answers of the graded records the student last checked: each
+    // record's object, its place among that object's records, and the
+    // answer checked.
+    std::vector<TZynCheckedAnswer> CheckedAnswers() const;
+    // The step shown again with new records (the student came back to a
+    // homework item): what was checked on its places is still what was
+    // checked.
+    void KeepCheckedAnswers(const std::vector<TZynCheckedAnswer> &Checked);
+    // What a check of unchanged answers says when its first feedback is
+    // gone (the step was reopened): the built-in line the step's wrong
+    // answers get, beside the page.
+    void ShowTryAgainBeside();
     // The last CheckAnswers met an answer it cannot judge (its correct
     // answer cannot be worked out) and the other answers were right: the
     // step is done without it, and the check costs no try.

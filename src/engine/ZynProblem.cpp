@@ -125,6 +125,7 @@ void TZynProblem::Clear()
     FRun.SavedStep.clear();
     FRun.SavedState = notstarted;
     FRun.SavedTries = 0;
+    FRun.SavedChecked = false;
     FRun.SavedDetours.clear();
     FRun.OpenedDetours.clear();
     FRun.RecordFailed = false;

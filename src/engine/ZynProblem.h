@@ -780,6 +780,11 @@ private:
     // The feedback window of the last answer check, made again on demand,
     // and whether a check is choosing its feedback now.
     std::function<TZynPopupForm *()> FCheckFeedback;
+    // The answers the last check judged and the step it judged them on: the
+    // page's places go when the student leaves a homework item, and they are
+    // still the answers checked when the student comes back to that step.
+    const TZynStep *FCheckedStep = nullptr;
+    std::vector<TZynCheckedAnswer> FCheckedAnswers;
     bool FShowingCheckFeedback = false;
     // The check's feedback held back (HoldCheckFeedback) while it is on, and
     // while it is shown afterwards whether the check ended its step.

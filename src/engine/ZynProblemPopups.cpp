@@ -4,6 +4,7 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/ZynHintConfirmation.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynPopupCorrect.h"
 #include "engine/frmPopupMsg.h"
 #include "platform/FontMetrics.h"
@@ -117,6 +118,8 @@ void TZynProblem::ShowCheckFeedbackAgain()
     // check said, and answers nothing.
     if (const std::function<TZynPopupForm *()> make = FCheckFeedback)
         RunPopup(*make(), false);
+    else
+        ObjectManager->ShowTryAgainBeside();
 }
 
 int TZynProblem::ShowMessage(const QString &RichText, bool Modal, int Width)

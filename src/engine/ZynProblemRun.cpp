@@ -98,7 +98,7 @@ void TZynProblem::Display(QWidget *Panel)
                             // student left: what it judged stands, as it
                             // did then (each answer's score), and the next
                             // check is the next try.
-                            ObjectManager->GetCheckResult();
+                            ObjectManager->JudgeKeptAnswers(FRun.SavedChecked);
                         }
                     }
                 }
@@ -166,6 +166,10 @@ void TZynProblem::Redisplay(QWidget *Panel)
     }
     FRefreshing = false;
     FRun.Tries = tries;
+    // The answers last checked stay so: the same answers checked again
+    // after coming back use no try, as they would have before.
+    if (FRun.State == waitinginput && FRun.Tries > 0 && FRun.CurrentStep && FRun.CurrentStep == FCheckedStep)
+        ObjectManager->KeepCheckedAnswers(FCheckedAnswers);
 }
 
 QString TZynProblem::ReplayTarget(const QString &Saved, const QStringList &Detours)
@@ -315,6 +319,8 @@ bool TZynProblem::CheckAnswers()
         const QScopedValueRollback<bool> holding(FHoldingFeedback, false);
         done = ObjectManager->CheckAnswers();
     }
+    FCheckedStep = FRun.CurrentStep;
+    FCheckedAnswers = ObjectManager->CheckedAnswers();
     // An answer that cannot be checked was not judged: the try is given
     // back; the other answers, right, have done the step.
     if (ObjectManager->NotCheckable())

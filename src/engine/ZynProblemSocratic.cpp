@@ -491,7 +491,7 @@ void TZynProblem::ReplaySocratic()
         FRun.Tries = FRun.SavedTries;
         // What a try of the question judged before the student left stands.
         if (FRun.Tries > 0)
-            ObjectManager->GetCheckResult();
+            ObjectManager->JudgeKeptAnswers(FRun.SavedChecked);
     }
     FocusFirstInputWhenShown();
     UpdateActiveInput();

@@ -30,6 +30,16 @@ const QStringList &CurrencyNames();
 
 // One kind of question a problem can hold (meta "qtype"); the set of a problem
 // holds their positions in QuestionTypeInfos().
+class TZynNamedObject;
+
+// An answer a check judged: its object, its place among the object's places
+// in the step, and the answer as the review data keep it.
+struct TZynCheckedAnswer {
+    const TZynNamedObject *Object = nullptr;
+    int Place = 0;
+    QString Value;
+};
+
 struct TZynQuestionInfo {
     const char *Code;
     const char *Label;

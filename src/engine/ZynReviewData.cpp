@@ -48,6 +48,11 @@ void TZynProblem::SaveReviewData(QIODevice &Stream)
             root.setAttribute(QStringLiteral("step"), FRun.State == complete ? QStringLiteral("$$$") : FRun.CurrentStep->Name());
         if (FRun.State == waitinginput)
             root.setAttribute(QStringLiteral("tries"), QString::number(FRun.Tries));
+        // The answers kept are those the last try judged (none was changed
+        // since): checked again unchanged after a reopening, they use no
+        // try, as they would not have before it.
+        if (FRun.State == waitinginput && FRun.Tries > 0 && ObjectManager->CheckedUnchanged())
+            root.setAttribute(QStringLiteral("checked"), QStringLiteral("1"));
         // A step saved inside a detour is reached again on replay only when
         // the detours are opened again on the way.
         if (!FRun.OpenedDetours.isEmpty())
@@ -164,6 +169,7 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
     // Untrusted: a count that no problem reaches (or a negative one) would
     // give tries back or overflow the count of the next check.
     FRun.SavedTries = std::clamp(AttrToInt(Root.attributeValue(u"tries"), 0), 0, MaxSavedTries);
+    FRun.SavedChecked = AttrToBool(Root.attributeValue(u"checked"), false);
     FRun.SavedState = TZynProblemState(AttrToIndex(Root.attributeValue(u"state"), ProblemStateNames(), notstarted));
     FRun.Attempted = AttrToBool(Root.attributeValue(u"attempted"), false);
     FRun.SavedDetours = FromCommaText(Root.attribute(QStringLiteral("detours")));

@@ -47,6 +47,8 @@ struct TZynRunState {
     QString SavedStep;
     TZynProblemState SavedState = notstarted;
     int SavedTries = 0;
+    // The answers kept are the ones the step's last try judged.
+    bool SavedChecked = false;
     QStringList SavedDetours;
     // Review data was read since the last load.
     bool ReviewLoaded = false;

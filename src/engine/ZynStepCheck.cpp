@@ -16,6 +16,7 @@
 #include "engine/ZynStepSocratic.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -468,6 +469,53 @@ bool TZynObjectManager::CheckedUnchanged()
     return !graded.empty() && std::all_of(graded.begin(), graded.end(), [](TZynControlInfo *Info) {
                return Info->StepValue && *Info->StepValue == Info->Object->ReviewValue(*Info);
            });
+}
+
+void TZynObjectManager::JudgeKeptAnswers(bool Checked)
+{
+    // Answers all right are no try to refuse: their check ends the step.
+    if (GetCheckResult() == zynRight || !Checked)
+        return;
+    for (TZynControlInfo *info : gradedRecords(*this))
+        info->StepValue = info->Object->ReviewValue(*info);
+}
+
+// Each graded record with its place among its object's records.
+static std::vector<std::pair<TZynControlInfo *, int>> gradedPlaces(const TZynObjectManager &Manager)
+{
+    std::vector<std::pair<TZynControlInfo *, int>> places;
+    std::map<const TZynNamedObject *, int> seen;
+    for (TZynControlInfo *info : gradedRecords(Manager))
+        places.emplace_back(info, seen[info->Object]++);
+    return places;
+}
+
+std::vector<TZynCheckedAnswer> TZynObjectManager::CheckedAnswers() const
+{
+    std::vector<TZynCheckedAnswer> checked;
+    for (const auto &[info, place] : gradedPlaces(*this))
+        if (info->StepValue)
+            checked.push_back({info->Object, place, *info->StepValue});
+    return checked;
+}
+
+void TZynObjectManager::KeepCheckedAnswers(const std::vector<TZynCheckedAnswer> &Checked)
+{
+    for (const auto &[info, place] : gradedPlaces(*this))
+        for (const TZynCheckedAnswer &c : Checked)
+            if (c.Object == info->Object && c.Place == place)
+                info->StepValue = c.Value;
+}
+
+void TZynObjectManager::ShowTryAgainBeside()
+{
+    TZynProblem *problem = GetProblem();
+    if (!problem)
+        return;
+    if (offersHints(problem))
+        problem->ShowMessage(RichTextLine(StepMaxTries() > 1 ? TryAgainOrHintText : SelectHintText), false, 0);
+    else
+        problem->ShowTryAgain(false);
 }
 
 bool TZynObjectManager::AnyWrong()

@@ -1307,7 +1307,10 @@ std::uint64_t envNumber(const char *Name, std::uint64_t Default)
 // The fixed seeds ./test.sh plays, in parts the program's shares split.
 const std::vector<int> FixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
                                    // An untouched test item whose every answer is a slip.
-                                   3000035};
+                                   3000035,
+                                   // A socratic question checked again on the same answers, before a
+                                   // --homework quit and after it.
+                                   3100037};
 
 class GeneratedSeed : public ::testing::TestWithParam<int> {};
 

@@ -290,6 +290,157 @@ TEST(ReviewDataProgram, ATryJudgedBeforeTheStudentLeftIsStillJudgedWhenItComesBa
 
 namespace {
 
+// A problem whose first check is wrong with tries left: how to make that
+// try, the box it shows (shown again by a check of the same answers), and
+// how to finish with every answer right.
+struct TriedOnce {
+    const char *Name;
+    QByteArray Document;
+    std::function<void(ScriptedPlayer &, QStringList &)> Try;
+    QString Box;
+    // With Advise the page hears the finishing check's events.
+    std::function<void(ScriptedPlayer &, bool Advise)> Finish;
+};
+
+std::vector<TriedOnce> triedOnce()
+{
+    // A right answer gets one word of praise, picked at random.
+    const auto answer = [](ScriptedPlayer &P, const char *Name, const char *Text, bool Advise = false) {
+        EXPECT_EQ(checked(P, Name, Text, Advise).size(), 1) << Name;
+    };
+    return {
+        {"an exercise", twoAnswers(),
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "S1"}, {"text", "3"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "S2"}, {"text", "5"}}, &Boxes);
+             act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &Boxes);
+         },
+         QStringLiteral("Please try again."), [](ScriptedPlayer &P, bool Advise) { mended(P, Advise); }},
+        {"a socratic question", threeQuestions({.FirstHints = R"(<hint text="Count" nav="Count" points="20"/>)",
+                                                .AfterFirst = R"(<step name="Count" newline="nextline">
+        <rvxml><document><text>3 + 3 = </text><control br="0">H1</control></document></rvxml>
+        <socratic navto="Ask1"/></step>)",
+                                                .Objects = R"(<field name="H1" rule="numeric"><solution><expr>6</expr></solution></field>)"}),
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "S1"}, {"text", "5"}}, &Boxes);
+             act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &Boxes);
+         },
+         QStringLiteral("Please try again or select a hint."),
+         [answer](ScriptedPlayer &P, bool Advise) {
+             answer(P, "S1", "6");
+             answer(P, "S2", "42");
+             answer(P, "S3", "2", Advise);
+             EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+         }},
+    };
+}
+
+// The try made, then Check pressed again on the same answers: each shows
+// the box again and uses no try.
+void triedThenCheckedAgain(ScriptedPlayer &P, const TriedOnce &C, int Again)
+{
+    QStringList boxes;
+    C.Try(P, boxes);
+    for (int i = 0; i < Again; ++i)
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(boxes, QStringList(Again + 1, C.Box));
+    EXPECT_EQ(reviewAttribute(P, "tries"), QStringLiteral("1"));
+    EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+}
+
+} // namespace
+
+// Checking again the answers a try judged tells nothing new and uses no
+// try, and so it is after the student left and came back: the answers the
+// reopened step keeps are the ones judged. Pressed as often as the tries
+// the step has, the check neither ends the step nor takes its points,
+// alone, reopened from the review data, and as a homework item come back
+// to; the student then finishes with every point on every path.
+TEST(ReviewDataProgram, TheAnswersJudgedBeforeTheStudentLeftCheckedAgainUseNoTry)
+{
+    for (const TriedOnce &c : triedOnce()) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = written(dir, "tried.xml", c.Document);
+        {
+            SCOPED_TRACE("alone");
+            TestServer server;
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            triedThenCheckedAgain(p, c, 3);
+            c.Finish(p, true);
+            EXPECT_EQ(postedScore(p), QStringLiteral("1"));
+            quit(p);
+        }
+        {
+            SCOPED_TRACE("with --homework, left after the try and reopened");
+            const QString review = dir.filePath(QStringLiteral("review.xml"));
+            const QStringList args = withReviewData(review, file);
+            TestServer server;
+            {
+                ScriptedPlayer p(server, args);
+                ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+                triedThenCheckedAgain(p, c, 0);
+                quit(p);
+            }
+            ScriptedPlayer again(server, args);
+            ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+            QStringList boxes;
+            for (int i = 0; i < 3; ++i)
+                act(again, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            EXPECT_EQ(boxes, QStringList(3, c.Box));
+            EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("1"));
+            EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+            c.Finish(again, false);
+            quit(again);
+            EXPECT_EQ(attribute(readText(review), "state"), QStringLiteral("complete"));
+        }
+        {
+            SCOPED_TRACE("as a homework item left after the try and come back to");
+            EXPECT_EQ(playedAsHomeworkItem(c.Document,
+                                           [&c](ScriptedPlayer &P) {
+                                               triedThenCheckedAgain(P, c, 0);
+                                               QStringList boxes;
+                                               act(P, {{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}, &boxes);
+                                               act(P, {{"op", "put"}, {"name", "CurQuestion"}, {"value", 1}}, &boxes);
+                                               act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                                               act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                                               EXPECT_EQ(boxes, QStringList(2, c.Box));
+                                               EXPECT_EQ(reviewAttribute(P, "tries"), QStringLiteral("1"));
+                                               c.Finish(P, false);
+                                           }),
+                      (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
+        }
+    }
+    {
+        SCOPED_TRACE("an answer changed after the try and kept unchecked is judged by the next check");
+        QTemporaryDir dir;
+        const QString file = written(dir, "tried.xml", twoAnswers());
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const QStringList args = withReviewData(review, file);
+        TestServer server;
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            rightAndWrong(p);
+            act(p, {{"op", "key"}, {"name", "S2"}, {"key", "End"}});
+            act(p, {{"op", "key"}, {"name", "S2"}, {"key", "Backspace"}});
+            act(p, {{"op", "key"}, {"name", "S2"}, {"text", "6"}});
+            quit(p);
+        }
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(widgetText(again, "S2"), QStringLiteral("6"));
+        QStringList boxes;
+        act(again, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Please try again.")});
+        EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("2"));
+        quit(again);
+    }
+}
+
+namespace {
+
 // The value the review data keep for the object Name ("<none>" without it).
 QString keptValue(const QString &Review, const char *Name)
 {
