@@ -242,10 +242,14 @@ TEST(Examples, CompoundInterestWithNumberMasks)
         EXPECT_EQ(restored.current(), QStringLiteral("Question"));
         EXPECT_EQ(restored.p.Run().Tries, 1);
         EXPECT_EQ(review(restored.p), review(g.p));
-        // The answer is back in the editor, and checked again it gets the
-        // verdict it got.
+        // The answer is back in the editor, and checked again it is the
+        // answer the try judged: no second try, as before the restore.
         ASSERT_NE(restored.editor(QStringLiteral("FV")), nullptr);
         EXPECT_EQ(restored.editor(QStringLiteral("FV"))->GetText(), QStringLiteral("1102.503"));
+        EXPECT_FALSE(restored.check());
+        EXPECT_EQ(restored.p.Run().Tries, 1);
+        // Changed, it is judged: the next try, with the verdict it got.
+        restored.editor(QStringLiteral("FV"))->SetText(QStringLiteral("1102.504"));
         EXPECT_FALSE(restored.check());
         EXPECT_EQ(restored.p.Run().Tries, 2);
     }
