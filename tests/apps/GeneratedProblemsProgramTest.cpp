@@ -404,7 +404,16 @@ public:
         case Move::ForceAnswer:
             req({{"op", "call"}, {"name", "ForceAnswer"}, {"args", QJsonArray{}}});
             return true;
-        case Move::Hint: return press(QStringLiteral("btnHint%1").arg(M.Index).toUtf8().constData());
+        case Move::Hint: {
+            if (!press(QStringLiteral("btnHint%1").arg(M.Index).toUtf8().constData()))
+                return false;
+            // The hint's chain goes on after the click has returned: the
+            // next move waits for it, as the student choosing moves (who
+            // asks the state first) does.
+            for (int i = 0; i < 5 && state() == QLatin1String("waitinghint"); ++i) {
+            }
+            return true;
+        }
         }
         return false;
     }
@@ -1191,12 +1200,24 @@ Found playSeed(std::uint64_t Seed)
         c.fail(QStringLiteral("every answer right earns everything"),
                QStringLiteral("score says %1 (alone)").arg(*alone.Share));
 
-    // Played alone with a SubmitURL, the event tells each record's score.
-    if (!alone.Posts.isEmpty() && alone.Event && !same(postField(alone.Posts.last(), "result").toDouble(), *alone.Event))
-        c.fail(QStringLiteral("the same answers give the same score in the record and in the result event"),
-               QStringLiteral("alone the last record posts result=%1, the event says %2")
-                   .arg(postField(alone.Posts.last(), "result"))
-                   .arg(*alone.Event));
+    // Played alone with a SubmitURL, the event tells each record's score. A
+    // socratic problem's record tells it in its points remaining (a share
+    // of 100); its result says only whether it kept them all.
+    if (!alone.Posts.isEmpty() && alone.Event) {
+        const QString last = alone.Posts.last();
+        const bool byPoints = postField(last, "socratic") == QLatin1String("1");
+        const char *field = byPoints ? "ptsremaining" : "result";
+        const double recorded = postField(last, field).toDouble() / (byPoints ? 100 : 1);
+        if (!same(recorded, *alone.Event))
+            c.fail(QStringLiteral("the same answers give the same score in the record and in the result event"),
+                   QStringLiteral("alone the last record posts %1=%2, the event says %3")
+                       .arg(QLatin1String(field), postField(last, field))
+                       .arg(*alone.Event));
+        if (byPoints && postField(last, "result") != QLatin1String(same(recorded, 1) ? "1" : "0"))
+            c.fail(QStringLiteral("a socratic record's result says whether it kept every point"),
+                   QStringLiteral("alone the last record posts result=%1 beside ptsremaining=%2")
+                       .arg(postField(last, "result"), postField(last, "ptsremaining")));
+    }
     if (aloneSubmits(s) && alone.Lived && alone.Missing.isEmpty() && alone.Event && alone.Posts.isEmpty())
         c.fail(QStringLiteral("every record is posted"), QStringLiteral("the result event fired, nothing was posted (alone)"));
     for (const QString &u : s.Unsettled)
