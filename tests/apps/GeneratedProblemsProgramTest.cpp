@@ -1331,7 +1331,10 @@ const std::vector<int> FixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
                                    3000035,
                                    // A socratic question checked again on the same answers, before a
                                    // --homework quit and after it.
-                                   3100037};
+                                   3100037,
+                                   // The complete solution chosen, then an essay: the record alone
+                                   // posts the points remaining, and every path plays on after the hint.
+                                   3500020};
 
 class GeneratedSeed : public ::testing::TestWithParam<int> {};
 
