@@ -28,8 +28,6 @@ const QStringList &ProblemStateNames();
 // "dollar", "pound", "euro", "yen", in the order of TCurrencyType
 const QStringList &CurrencyNames();
 
-// One kind of question a problem can hold (meta "qtype"); the set of a problem
-// holds their positions in QuestionTypeInfos().
 class TZynNamedObject;
 
 // An answer a check judged: its object, its place among the object's places
@@ -40,6 +38,8 @@ struct TZynCheckedAnswer {
     QString Value;
 };
 
+// One kind of question a problem can hold (meta "qtype"); the set of a problem
+// holds their positions in QuestionTypeInfos().
 struct TZynQuestionInfo {
     const char *Code;
     const char *Label;
